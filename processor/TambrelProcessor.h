@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/KickEngine.h"
+#include "processor/FactoryPresets.h"
+#include "processor/ParameterTable.h"
+#include "processor/PatternPresets.h"
+#include "shared/BriselHistory.h"
+#include "shared/BriselLink.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tb
+{
+
+// The instrument's audio processor: what every deliverable's wrapper creates and drives.
+class TambrelProcessor : public juce::AudioProcessor
+{
+public:
+    TambrelProcessor();
+    ~TambrelProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    bool isRumbleBusActive() const;
+
+    // Value lists and step patterns reach the parameters only through these.
+    void applyValues (const std::vector<ParamValue>& values, bool resetOthers);
+    void applyPattern (const PatternPreset& preset);
+
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& newName);
+
+    juce::AudioProcessorValueTreeState parameters;
+    dv::BriselHistory history;
+    dv::BriselLink keyLink;
+    KickEngine engine;
+
+    std::atomic<bool> internalPlay { false };
+    std::atomic<int> currentStep { -1 };
+    std::atomic<double> currentBpm { 128.0 };
+    static constexpr int scopeSize = 600;
+    std::atomic<float> scopePeaks[scopeSize] {};
+    std::atomic<int> scopeWriteIndex { 0 };
+    std::atomic<bool> auditionRequested { false };
+
+private:
+    void setParameterValue (const juce::String& id, float value);
+
+    // Guards the preset name and the sample members against a host saving state on its own thread.
+    mutable std::mutex sessionLock;
+    juce::String presetName { "Init Kick" };
+    int currentProgram = 0;
+    double sampleRate = 48000.0;
+    double internalPosition = 0.0;
+    std::vector<StepHit> stepHits;
+    juce::uint32 humanizeState = 0x2545F491u;
+    float scopeBinPeak = 0.0f;
+    int scopeBinCount = 0;
+    std::vector<std::shared_ptr<SampleData>> retiredSamples;
+    juce::MemoryBlock sampleFileBytes;
+    juce::String sampleName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrelProcessor)
+};
+
+} // namespace tb
