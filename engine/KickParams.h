@@ -74,4 +74,10 @@ const std::array<const char*, KickParams::numFields>& kickParamIds();
 // index (halves to even), switches are on above 0.5, floats pass unchanged.
 KickParams kickParamsFromValues (const std::array<float, KickParams::numFields>& values);
 
+// The record's fields as plain values, in field order (choices as indexes, switches as 0 or 1).
+std::array<float, KickParams::numFields> kickParamValues (const KickParams& params);
+
+bool operator== (const KickParams& a, const KickParams& b);
+bool operator!= (const KickParams& a, const KickParams& b);
+
 } // namespace tb
