@@ -1,5 +1,7 @@
 #include "engine/DriveStage.h"
 
+#include "engine/FastMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@ namespace
 {
 
 constexpr float twoOverPi = 0.636619772367581343076f;
+constexpr double inverseTwoPi = 0.159154943091895335769;
 
 // Applies one waveshaper to every sample, blended with the input by the drive amount.
 template <typename Shaper>
@@ -65,16 +68,19 @@ void DriveStage::processDrive (const KickParams& p, float* kick, int n)
         return;
 
     // The dry copy, late by the oversampler's latency like the driven path.
-    for (int i = 0; i < n; ++i)
+    float* const dryCopy = dry.data();
+    if (latency == 0)
     {
-        if (latency == 0)
+        std::copy (kick, kick + n, dryCopy);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
         {
-            dry[(size_t) i] = kick[i];
-            continue;
+            dryCopy[i] = dryDelay[(size_t) dryDelayIndex];
+            dryDelay[(size_t) dryDelayIndex] = kick[i];
+            dryDelayIndex = dryDelayIndex + 1 == latency ? 0 : dryDelayIndex + 1;
         }
-        dry[(size_t) i] = dryDelay[(size_t) dryDelayIndex];
-        dryDelay[(size_t) dryDelayIndex] = kick[i];
-        dryDelayIndex = dryDelayIndex + 1 == latency ? 0 : dryDelayIndex + 1;
     }
 
     float* channels[] = { kick };
@@ -86,15 +92,20 @@ void DriveStage::processDrive (const KickParams& p, float* kick, int n)
     const auto tone = svfCoefficients (p.drive_tone, 0.1f, sampleRate);
     const auto r = (float) (1.0 - 24.0 * juce::MathConstants<double>::pi / sampleRate);
     const float mix = p.drive_mix;
+    auto filter = toneFilter;
+    float x1 = dcX1, y1 = dcY1;
     for (int i = 0; i < n; ++i)
     {
-        const float l = svfStep (tone, toneFilter, kick[i]).low;
-        const float z = l - dcX1 + r * dcY1;
-        dcX1 = l;
-        dcY1 = z;
-        const float d = dry[(size_t) i];
+        const float l = svfStep (tone, filter, kick[i]).low;
+        const float z = l - x1 + r * y1;
+        x1 = l;
+        y1 = z;
+        const float d = dryCopy[i];
         kick[i] = d + (z - d) * mix;
     }
+    toneFilter = filter;
+    dcX1 = x1;
+    dcY1 = y1;
 }
 
 void DriveStage::shapeOversampled (const KickParams& p, float* x, int count)
@@ -106,23 +117,23 @@ void DriveStage::shapeOversampled (const KickParams& p, float* x, int count)
     switch (p.drive_type)
     {
         case 0:
-            shapeAll (x, count, wet, [gain] (float v) { return std::tanh (gain * v); });
+            shapeAll (x, count, wet, [gain] (float v) { return fastTanh (gain * v); });
             break;
         case 1:
-            shapeAll (x, count, wet, [gain] (float v) { return std::atan (1.2f * (gain * v)) * twoOverPi; });
+            shapeAll (x, count, wet, [gain] (float v) { return fastAtan (1.2f * (gain * v)) * twoOverPi; });
             break;
         case 2:
         {
             const float bias = 0.35f * a;
-            const float offset = std::tanh (bias);
-            shapeAll (x, count, wet, [gain, bias, offset] (float v) { return std::tanh (gain * v + bias) - offset; });
+            const float offset = fastTanh (bias);
+            shapeAll (x, count, wet, [gain, bias, offset] (float v) { return fastTanh (gain * v + bias) - offset; });
             break;
         }
         case 3:
             shapeAll (x, count, wet, [gain] (float v) { return std::clamp (gain * v, -1.0f, 1.0f); });
             break;
         case 4:
-            shapeAll (x, count, wet, [gain] (float v) { return std::sin (1.25f * (gain * v)); });
+            shapeAll (x, count, wet, [gain] (float v) { return sinCycles ((double) (1.25f * (gain * v)) * inverseTwoPi); });
             break;
         case 5:
         {
@@ -136,12 +147,12 @@ void DriveStage::shapeOversampled (const KickParams& p, float* x, int count)
                     crushHeld = v;
                     crushCount = 0;
                 }
-                return std::tanh (std::round (crushGain * crushHeld * levels) / levels);
+                return fastTanh (std::round (crushGain * crushHeld * levels) / levels);
             });
             break;
         }
         default:
-            shapeAll (x, count, wet, [gain] (float v) { return std::tanh ((std::abs (v) + 0.6f * v) * gain); });
+            shapeAll (x, count, wet, [gain] (float v) { return fastTanh ((std::abs (v) + 0.6f * v) * gain); });
             break;
     }
 }

@@ -22,19 +22,6 @@ SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleR
     return c;
 }
 
-float decayCurve (float x, float curve)
-{
-    if (x >= 1.0f)
-        return 0.0f;
-    if (x <= 0.0f)
-        return 1.0f;
-
-    static const float floorLevel = std::exp (-6.0f);
-    const float lin = 1.0f - x;
-    const float expo = (std::exp (-6.0f * x) - floorLevel) / (1.0f - floorLevel);
-    return lin + (expo - lin) * curve;
-}
-
 float decibelsToGain (float decibels)
 {
     return decibels > -100.0f ? std::pow (10.0f, decibels / 20.0f) : 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace tb
@@ -42,7 +43,18 @@ inline SvfOutputs svfStep (const SvfCoefficients& c, SvfState& s, float x)
 }
 
 // 1 at x <= 0, 0 at x >= 1; curve 0 falls in a straight line, 1 along a normalised exponential.
-float decayCurve (float x, float curve);
+inline float decayCurve (float x, float curve)
+{
+    if (x >= 1.0f)
+        return 0.0f;
+    if (x <= 0.0f)
+        return 1.0f;
+
+    constexpr float floorLevel = 0.00247875217666635842f; // e^-6
+    const float lin = 1.0f - x;
+    const float expo = (std::exp (-6.0f * x) - floorLevel) / (1.0f - floorLevel);
+    return lin + (expo - lin) * curve;
+}
 
 inline float smoothstep (float x)
 {

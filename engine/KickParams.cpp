@@ -1,6 +1,5 @@
 #include "engine/KickParams.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tb
@@ -73,16 +72,6 @@ bool operator== (const KickParams& a, const KickParams& b)
 bool operator!= (const KickParams& a, const KickParams& b)
 {
     return ! (a == b);
-}
-
-float KickParams::pitchEnvelope (float secondsSinceHit, float baseHz) const
-{
-    const float T = std::max (pitch_time * 0.001f, 0.001f);
-    const float x = secondsSinceHit / T;
-    const float e = std::exp (-4.6f * x);
-    const float a = std::max (1.0f - x, 0.0f);
-    const float shape = (a * a - e) * pitch_bend + e;
-    return baseHz * std::exp2 (shape * pitch_amt / 12.0f);
 }
 
 } // namespace tb

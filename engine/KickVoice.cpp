@@ -1,5 +1,7 @@
 #include "engine/KickVoice.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,7 @@ namespace tb
 namespace
 {
 
-constexpr double twoPi = 6.283185307179586476925;
-constexpr float twoPiF = 6.28318530717958647692f;
+constexpr double inverseTwoPi = 0.159154943091895335769;
 constexpr float halfPiInverse = 0.636619772367581343076f; // 2 / pi
 
 float wrapCycle (float x)
@@ -26,9 +27,9 @@ float bodyWave (int shape, double phase, float s)
         case 3:
         {
             static const float norm = 1.0f / std::tanh (2.5f);
-            return std::tanh (2.5f * s) * norm;
+            return fastTanh (2.5f * s) * norm;
         }
-        case 4: return (float) std::sin (twoPi * phase + 0.35 * (double) s);
+        case 4: return sinCycles (phase + 0.35 * inverseTwoPi * (double) s);
         default: return s;
     }
 }
@@ -43,7 +44,7 @@ double layerRemaining (const KickVoice& voice, const VoiceSetup& setup)
 float clickSample (KickVoice& voice, const VoiceSetup& setup, float t)
 {
     const auto& p = setup.params;
-    const float env = std::exp (-t / setup.clickTau);
+    const float env = std::exp (-t * setup.clickRate);
     const float x0 = voice.impulse;
     voice.impulse = 0.0f;
 
@@ -53,7 +54,7 @@ float clickSample (KickVoice& voice, const VoiceSetup& setup, float t)
         case 0:
             voice.chirpPhase = wrapCycle (voice.chirpPhase
                                           + (3.0f * std::exp (-t / 0.0015f) + 1.0f) * p.click_tone / (float) setup.sampleRate);
-            click = std::sin (twoPiF * voice.chirpPhase) + 0.3f * nextNoise (voice.noiseState) * std::exp (-t / 0.001f);
+            click = sinCycles (voice.chirpPhase) + 0.3f * nextNoise (voice.noiseState) * std::exp (-t / 0.001f);
             break;
         case 1:
             click = 4.0f * svfStep (setup.clickA, voice.clickFilterA, x0).band;
@@ -113,11 +114,15 @@ VoiceSetup::VoiceSetup (const KickParams& p, const SampleData* sampleLayer, doub
     clickTau = clickDecay / 4.6f;
     snapTau = 0.6f * clickTau;
 
+    clickRate = 1.0f / clickTau;
     attack = p.attack * 0.001f;
-    hold = p.hold * 0.001f;
-    decay = std::max (p.decay * 0.001f, 0.01f);
+    const float hold = p.hold * 0.001f;
+    const float decay = std::max (p.decay * 0.001f, 0.01f);
+    holdEnd = attack + hold;
+    decayRate = 1.0f / decay;
     subFade = p.sub_fade * 0.001f;
-    subDecay = std::max (p.sub_decay * 0.001f, 0.01f);
+    const float subDecay = std::max (p.sub_decay * 0.001f, 0.01f);
+    subDecayRate = 1.0f / subDecay;
     sampleDecay = p.smp_decay * 0.001f;
 
     playsLayer = layer != nullptr && p.smp_level > 0.0f;
@@ -127,7 +132,18 @@ VoiceSetup::VoiceSetup (const KickParams& p, const SampleData* sampleLayer, doub
         layerLength = (double) layer->buffer.getNumSamples();
     }
 
-    baseEnd = std::max ({ clickEnd, subFade + subDecay, attack + hold + decay });
+    baseEnd = std::max ({ clickEnd, subFade + subDecay, holdEnd + decay });
+
+    // From x = t / T >= 1 on the envelope's exponent is e^(-4.6 x) (1 - bend) amount / 12; once that
+    // is below 2^-28, 2^exponent rounds to exactly 1 and the body plays its base frequency.
+    const float pitchTime = std::max (p.pitch_time * 0.001f, 0.001f);
+    const double tail = std::abs ((1.0 - (double) p.pitch_bend) * (double) p.pitch_amt / 12.0);
+    if (p.pitch_amt == 0.0f)
+        pitchSettledAfter = 0.0f;
+    else if (tail == 0.0)
+        pitchSettledAfter = pitchTime;
+    else
+        pitchSettledAfter = pitchTime * (float) std::max (1.0, std::log (tail * 268435456.0) / 4.6);
 
     const float clickResonance = p.click_type == 3 ? 0.985f : (p.click_type == 1 ? 0.75f : 0.25f);
     clickA = svfCoefficients (p.click_tone, clickResonance, rate);
@@ -201,9 +217,10 @@ void KickVoices::renderVoices (const VoiceSetup& setup, float* kick, float* sub,
             renderVoice (v, setup, kick, sub, count);
 }
 
-void renderVoice (KickVoice& voice, const VoiceSetup& setup, float* kick, float* sub, int count)
+void renderVoice (KickVoice& sounding, const VoiceSetup& setup, float* kick, float* sub, int count)
 {
     const auto& p = setup.params;
+    auto voice = sounding; // a local copy, so that the bus stores cannot alias it
 
     // A layer that is still playing keeps the voice alive, up to its decay time.
     double end = setup.baseEnd;
@@ -219,24 +236,26 @@ void renderVoice (KickVoice& voice, const VoiceSetup& setup, float* kick, float*
         if (voice.glideTime > 0.0f && voice.glideTime > t)
             hz = voice.startHz * std::pow (voice.targetHz / voice.startHz, smoothstep (t / voice.glideTime));
 
-        hz = std::min (p.pitchEnvelope (t, hz), setup.maxHz);
+        if (t < setup.pitchSettledAfter)
+            hz = p.pitchEnvelope (t, hz);
+        hz = std::min (hz, setup.maxHz);
         voice.phase += (double) hz * setup.secondsPerSample;
         if (voice.phase >= 1.0)
             voice.phase -= 1.0;
 
-        const auto s = (float) std::sin (twoPi * voice.phase);
+        const float s = sinCycles (voice.phase);
         const float wave = bodyWave (p.body_wave, voice.phase, s);
 
         float amplitude;
         if (t < setup.attack)
             amplitude = t / setup.attack;
-        else if (t < setup.attack + setup.hold)
+        else if (t < setup.holdEnd)
             amplitude = 1.0f;
         else
-            amplitude = decayCurve ((t - setup.attack - setup.hold) / setup.decay, p.decay_curve);
+            amplitude = decayCurve ((t - setup.holdEnd) * setup.decayRate, p.decay_curve);
 
-        const float fadeIn = setup.subFade > 0.0f ? smoothstep (t / setup.subFade) : 1.0f;
-        const float subValue = fadeIn * decayCurve (t / setup.subDecay, 0.7f) * s;
+        const float fadeIn = t < setup.subFade ? smoothstep (t / setup.subFade) : 1.0f;
+        const float subValue = fadeIn * decayCurve (t * setup.subDecayRate, 0.7f) * s;
 
         const float click = (t < setup.clickEnd && p.click_level > 0.0f) ? clickSample (voice, setup, t) : 0.0f;
         const float layerValue = setup.playsLayer ? layerSample (voice, setup, t) : 0.0f;
@@ -267,6 +286,7 @@ void renderVoice (KickVoice& voice, const VoiceSetup& setup, float* kick, float*
         if (voice.time > stopTime)
             voice.active = false;
     }
+    sounding = voice;
 }
 
 } // namespace tb

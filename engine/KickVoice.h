@@ -42,12 +42,13 @@ struct VoiceSetup
     double sampleRate;
     double secondsPerSample;
     float maxHz;
-    float clickEnd, clickTau, snapTau;
-    float attack, hold, decay, subFade, subDecay, sampleDecay;
+    float clickEnd, clickTau, snapTau, clickRate;
+    float attack, holdEnd, decayRate, subFade, subDecayRate, sampleDecay; // seconds, rates per second
     bool playsLayer;
     double layerStep = 1.0;
     double layerLength = 0.0;
     double baseEnd;             // end of body, sub and click, in seconds
+    float pitchSettledAfter;    // from here on the pitch envelope returns its base frequency
     SvfCoefficients clickA, woodB, clickHighPass;
     float bodyGain, subGain, clickGain, sampleGain, metalBase;
 };

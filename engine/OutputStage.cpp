@@ -1,6 +1,7 @@
 #include "engine/OutputStage.h"
 
 #include "engine/EngineMath.h"
+#include "engine/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ float softClipSample (float ceiling, float threshold, float x)
     if (magnitude <= threshold)
         return x;
 
-    const float clipped = threshold + (ceiling - threshold) * std::tanh ((magnitude - threshold) / (ceiling - threshold));
+    const float clipped = threshold + (ceiling - threshold) * fastTanh ((magnitude - threshold) / (ceiling - threshold));
     return x < 0.0f ? -clipped : clipped;
 }
 

@@ -51,17 +51,28 @@ public:
 private:
     void setReverbRoom (float room);
 
+    // Runs the ping-pong delay over the block and adds its echoes to the reverb in left and right.
+    void addEchoes (float feedback, float smoothing, int delay, int n);
+
+    // What the rumble carries from sample to sample besides the reverb and the delay lines; the
+    // per-side filters are left, right.
+    struct State
+    {
+        int delayWrite = 0;
+        float smoothR = 0.0f;
+        float smoothL = 0.0f;
+        std::array<SvfState, 2> lp1 {}, lp2 {}, bp {}, hp1 {}, hp2 {};
+        SvfState sideHp;
+        double secondsSinceHit = 10.0; // the duck clock
+    };
+
     double sampleRate = 48000.0;
     std::vector<float> left, right;
+    std::vector<float> echoLeft, echoRight, feedLeft, feedRight;
     juce::Reverb reverb;
     float lastRoomSize = -1.0f;
     std::vector<float> delayL, delayR;
-    int delayWrite = 0;
-    float smoothR = 0.0f;
-    float smoothL = 0.0f;
-    std::array<SvfState, 2> lp1 {}, lp2 {}, bp {}, hp1 {}, hp2 {};
-    SvfState sideHp;
-    double secondsSinceHit = 10.0;
+    State state;
 };
 
 } // namespace tb

@@ -33,6 +33,8 @@ void ShapeStage::updateEqCoefficients (const KickParams& p)
     shelfCoefficients (eq[2], 90.0, p.eq_low, false, sampleRate);
     peakCoefficients (eq[3], p.eq_mid_freq, p.eq_mid, 1.2, sampleRate);
     shelfCoefficients (eq[4], 5000.0, p.eq_high, true, sampleRate);
+
+    flatSection = { false, false, p.eq_low == 0.0f, p.eq_mid == 0.0f, p.eq_high == 0.0f };
     eqCache = p;
     eqDirty = false;
 }
@@ -48,6 +50,15 @@ void ShapeStage::processShape (const KickParams& p, float* kick, const float* su
     const float gainGlide = follower (0.001f);
     const float punch = p.punch;
 
+    std::array<size_t, 5> active {};
+    int activeCount = 0;
+    for (size_t k = 0; k < eq.size(); ++k)
+        if (! flatSection[k] || eq[k].s1 != 0.0f || eq[k].s2 != 0.0f)
+            active[(size_t) activeCount++] = k;
+
+    // Worked on in locals, so that the bus stores cannot alias them.
+    auto sections = eq;
+    float fast = punchFast, slow = punchSlow, gain = punchGain;
     for (int i = 0; i < n; ++i)
     {
         float x = kick[i] + sub[i];
@@ -55,19 +66,23 @@ void ShapeStage::processShape (const KickParams& p, float* kick, const float* su
         if (punch != 0.0f)
         {
             const float e = std::abs (x);
-            punchFast += (e - punchFast) * (e > punchFast ? fastUp : fastDown);
-            punchSlow += (e - punchSlow) * (e > punchSlow ? slowUp : slowDown);
-            const float d = std::clamp ((punchFast - punchSlow) / (punchSlow + 0.001f), -1.0f, 1.0f);
+            fast += (e - fast) * (e > fast ? fastUp : fastDown);
+            slow += (e - slow) * (e > slow ? slowUp : slowDown);
+            const float d = std::clamp ((fast - slow) / (slow + 0.001f), -1.0f, 1.0f);
             const float target = std::clamp (1.0f + d * punch, 0.3f, 2.0f);
-            punchGain += (target - punchGain) * gainGlide;
-            x *= punchGain;
+            gain += (target - gain) * gainGlide;
+            x *= gain;
         }
 
-        for (auto& section : eq)
-            x = section.process (x);
+        for (int k = 0; k < activeCount; ++k)
+            x = sections[active[(size_t) k]].process (x);
 
         kick[i] = 0.6f * x;
     }
+    eq = sections;
+    punchFast = fast;
+    punchSlow = slow;
+    punchGain = gain;
 }
 
 } // namespace tb

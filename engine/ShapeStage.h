@@ -28,6 +28,9 @@ private:
     float punchSlow = 0.0f;
     float punchGain = 1.0f;
     std::array<Biquad, 5> eq;
+    // A shelf or peak at exactly 0 dB has b = a: with its states at 0 it passes every sample
+    // unchanged and its states stay 0, so it is skipped.
+    std::array<bool, 5> flatSection {};
     KickParams eqCache;
     bool eqDirty = true;
 };
