@@ -24,14 +24,13 @@ inline float fastTanh (float x)
     return (float) (c * p / q);
 }
 
-// sin (2 pi x): x in cycles, any value.
+// sin (2 pi x): x in cycles, |x| below 2^51.
 inline float sinCycles (double x)
 {
-    double q = x - std::floor (x + 0.5); // -0.5 .. 0.5
-    if (q > 0.25)
-        q = 0.5 - q;
-    else if (q < -0.25)
-        q = -0.5 - q;
+    // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number.
+    constexpr double roundingShift = 6755399441055744.0;
+    double q = x - ((x + roundingShift) - roundingShift); // -0.5 .. 0.5
+    q = q > 0.25 ? 0.5 - q : (q < -0.25 ? -0.5 - q : q);
 
     // sin (2 pi q) / q as a polynomial in q^2, relative error below 1e-9 on [-0.25, 0.25], in
     // double so that the result is rounded once
