@@ -34,11 +34,10 @@ float bodyWave (int shape, double phase, float s)
     }
 }
 
-// Seconds until the layer has played out from the voice's read position.
-double layerRemaining (const KickVoice& voice, const VoiceSetup& setup)
+// Whether the layer still sounds at the voice's time: not yet played out, not yet faded.
+bool layerSounding (const KickVoice& voice, const VoiceSetup& setup)
 {
-    const double samplesLeft = setup.layerLength - 1.0 - voice.samplePos;
-    return samplesLeft > 0.0 ? std::ceil (samplesLeft / setup.layerStep) * setup.secondsPerSample : 0.0;
+    return voice.samplePos < setup.layerLength - 1.0 && voice.time < (double) std::max (setup.sampleDecay, 0.001f);
 }
 
 float clickSample (KickVoice& voice, const VoiceSetup& setup, float t)
@@ -222,11 +221,7 @@ void renderVoice (KickVoice& sounding, const VoiceSetup& setup, float* kick, flo
     const auto& p = setup.params;
     auto voice = sounding; // a local copy, so that the bus stores cannot alias it
 
-    // A layer that is still playing keeps the voice alive, up to its decay time.
-    double end = setup.baseEnd;
-    if (setup.playsLayer)
-        end = std::max (end, std::min (voice.time + layerRemaining (voice, setup), (double) setup.sampleDecay));
-    const double stopTime = end + 0.01;
+    const double stopTime = setup.baseEnd + 0.01;
 
     for (int i = 0; i < count && voice.active; ++i)
     {
@@ -282,8 +277,9 @@ void renderVoice (KickVoice& sounding, const VoiceSetup& setup, float* kick, flo
             }
         }
 
+        // A layer that still sounds keeps the voice going, also when pitched down.
         voice.time += setup.secondsPerSample;
-        if (voice.time > stopTime)
+        if (voice.time > stopTime && ! (setup.playsLayer && layerSounding (voice, setup)))
             voice.active = false;
     }
     sounding = voice;

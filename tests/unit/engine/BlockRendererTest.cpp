@@ -69,17 +69,24 @@ TEST (BlockRenderer, TheSameTimelineSoundsTheSameInAnyBlockSize)
     auto p = defaultSoundWithTick();
     p.rmb_output = 1;
     p.glide = 30.0f;
+    p.smp_pitch = -7.0f;
+    auto layer = std::make_shared<tb::SampleData>();
+    layer->buffer.setSize (1, 9000);
+    for (int i = 0; i < 9000; ++i)
+        layer->buffer.setSample (0, i, std::sin ((float) i * 0.03f) * 0.8f);
     const std::vector<TimedHit> hits { { 0, 1.0f, -1 }, { 700, 0.45f, 40 }, { 700, 0.8f, 36 }, { 5000, 0.72f, -1 },
                                        { 5001, 0.6f, 30 }, { 9999, 1.0f, -1 }, { 20000, 0.5f, 48 } };
     const int total = 40000;
 
     auto reference = preparedEngine (rate, 512);
+    reference->setEngineSample (std::shared_ptr<tb::SampleData> (layer));
     const auto expected = renderTimeline (*reference, p, hits, total, 512, true);
 
     // Blocks above the prepared 512 are split by the engine itself.
     for (const int blockSize : { 1, 64, 100, 333, 512, 2048, 5000 })
     {
         auto engine = preparedEngine (rate, 512);
+        engine->setEngineSample (std::shared_ptr<tb::SampleData> (layer));
         const auto out = renderTimeline (*engine, p, hits, total, blockSize, true);
         EXPECT_EQ (out.left, expected.left) << blockSize;
         EXPECT_EQ (out.right, expected.right) << blockSize;
