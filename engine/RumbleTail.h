@@ -2,6 +2,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/KickParams.h"
+#include "engine/RumbleReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -69,7 +70,7 @@ private:
     double sampleRate = 48000.0;
     std::vector<float> left, right;
     std::vector<float> echoLeft, echoRight, feedLeft, feedRight;
-    juce::Reverb reverb;
+    RumbleReverb reverb;
     float lastRoomSize = -1.0f;
     std::vector<float> delayL, delayR;
     State state;
