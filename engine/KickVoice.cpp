@@ -101,6 +101,75 @@ float layerSample (KickVoice& voice, const VoiceSetup& setup, float t)
     return value;
 }
 
+void renderVoice (KickVoice& sounding, const VoiceSetup& setup, float* kick, float* sub, int count)
+{
+    const auto& p = setup.params;
+    auto voice = sounding; // a local copy, so that the bus stores cannot alias it
+
+    const double stopTime = setup.baseEnd + 0.01;
+
+    for (int i = 0; i < count && voice.active; ++i)
+    {
+        const auto t = (float) voice.time;
+
+        float hz = voice.targetHz;
+        if (voice.glideTime > 0.0f && voice.glideTime > t)
+            hz = voice.startHz * std::pow (voice.targetHz / voice.startHz, smoothstep (t / voice.glideTime));
+
+        if (t < setup.pitchSettledAfter)
+            hz = p.pitchEnvelope (t, hz);
+        hz = std::min (hz, setup.maxHz);
+        voice.phase += (double) hz * setup.secondsPerSample;
+        if (voice.phase >= 1.0)
+            voice.phase -= 1.0;
+
+        const float s = sinCycles (voice.phase);
+        const float wave = bodyWave (p.body_wave, voice.phase, s);
+
+        float amplitude;
+        if (t < setup.attack)
+            amplitude = t / setup.attack;
+        else if (t < setup.holdEnd)
+            amplitude = 1.0f;
+        else
+            amplitude = decayCurve ((t - setup.holdEnd) * setup.decayRate, p.decay_curve);
+
+        const float fadeIn = t < setup.subFade ? smoothstep (t / setup.subFade) : 1.0f;
+        const float subValue = fadeIn * decayCurve (t * setup.subDecayRate, 0.7f) * s;
+
+        const float click = (t < setup.clickEnd && p.click_level > 0.0f) ? clickSample (voice, setup, t) : 0.0f;
+        const float layerValue = setup.playsLayer ? layerSample (voice, setup, t) : 0.0f;
+
+        const float g = voice.fade * voice.velocityGain;
+        const float mainValue = amplitude * wave * setup.bodyGain + click * setup.clickGain + layerValue * setup.sampleGain;
+        if (p.drive_sub)
+        {
+            kick[i] += (subValue * setup.subGain + mainValue) * g;
+        }
+        else
+        {
+            kick[i] += mainValue * g;
+            sub[i] += subValue * setup.subGain * g;
+        }
+
+        if (voice.fadeStep > 0.0f)
+        {
+            voice.fade -= voice.fadeStep;
+            if (voice.fade <= 0.0f)
+            {
+                voice.active = false;
+                break;
+            }
+        }
+
+        // A layer that still sounds keeps the voice going, also when pitched down.
+        voice.time += setup.secondsPerSample;
+        if (voice.time > stopTime && ! (setup.playsLayer && layerSounding (voice, setup)))
+            voice.active = false;
+    }
+    sounding = voice;
+}
+
 } // namespace
 
 VoiceSetup::VoiceSetup (const KickParams& p, const SampleData* sampleLayer, double rate)
@@ -110,9 +179,8 @@ VoiceSetup::VoiceSetup (const KickParams& p, const SampleData* sampleLayer, doub
 
     const float clickDecay = std::max (p.click_decay * 0.001f, 0.001f);
     clickEnd = 1.5f * clickDecay + 0.003f;
-    clickTau = clickDecay / 4.6f;
+    const float clickTau = clickDecay / 4.6f;
     snapTau = 0.6f * clickTau;
-
     clickRate = 1.0f / clickTau;
     attack = p.attack * 0.001f;
     const float hold = p.hold * 0.001f;
@@ -214,75 +282,6 @@ void KickVoices::renderVoices (const VoiceSetup& setup, float* kick, float* sub,
     for (auto& v : voices)
         if (v.active)
             renderVoice (v, setup, kick, sub, count);
-}
-
-void renderVoice (KickVoice& sounding, const VoiceSetup& setup, float* kick, float* sub, int count)
-{
-    const auto& p = setup.params;
-    auto voice = sounding; // a local copy, so that the bus stores cannot alias it
-
-    const double stopTime = setup.baseEnd + 0.01;
-
-    for (int i = 0; i < count && voice.active; ++i)
-    {
-        const auto t = (float) voice.time;
-
-        float hz = voice.targetHz;
-        if (voice.glideTime > 0.0f && voice.glideTime > t)
-            hz = voice.startHz * std::pow (voice.targetHz / voice.startHz, smoothstep (t / voice.glideTime));
-
-        if (t < setup.pitchSettledAfter)
-            hz = p.pitchEnvelope (t, hz);
-        hz = std::min (hz, setup.maxHz);
-        voice.phase += (double) hz * setup.secondsPerSample;
-        if (voice.phase >= 1.0)
-            voice.phase -= 1.0;
-
-        const float s = sinCycles (voice.phase);
-        const float wave = bodyWave (p.body_wave, voice.phase, s);
-
-        float amplitude;
-        if (t < setup.attack)
-            amplitude = t / setup.attack;
-        else if (t < setup.holdEnd)
-            amplitude = 1.0f;
-        else
-            amplitude = decayCurve ((t - setup.holdEnd) * setup.decayRate, p.decay_curve);
-
-        const float fadeIn = t < setup.subFade ? smoothstep (t / setup.subFade) : 1.0f;
-        const float subValue = fadeIn * decayCurve (t * setup.subDecayRate, 0.7f) * s;
-
-        const float click = (t < setup.clickEnd && p.click_level > 0.0f) ? clickSample (voice, setup, t) : 0.0f;
-        const float layerValue = setup.playsLayer ? layerSample (voice, setup, t) : 0.0f;
-
-        const float g = voice.fade * voice.velocityGain;
-        const float mainValue = amplitude * wave * setup.bodyGain + click * setup.clickGain + layerValue * setup.sampleGain;
-        if (p.drive_sub)
-        {
-            kick[i] += (subValue * setup.subGain + mainValue) * g;
-        }
-        else
-        {
-            kick[i] += mainValue * g;
-            sub[i] += subValue * setup.subGain * g;
-        }
-
-        if (voice.fadeStep > 0.0f)
-        {
-            voice.fade -= voice.fadeStep;
-            if (voice.fade <= 0.0f)
-            {
-                voice.active = false;
-                break;
-            }
-        }
-
-        // A layer that still sounds keeps the voice going, also when pitched down.
-        voice.time += setup.secondsPerSample;
-        if (voice.time > stopTime && ! (setup.playsLayer && layerSounding (voice, setup)))
-            voice.active = false;
-    }
-    sounding = voice;
 }
 
 } // namespace tb

@@ -42,7 +42,7 @@ struct VoiceSetup
     double sampleRate;
     double secondsPerSample;
     float maxHz;
-    float clickEnd, clickTau, snapTau, clickRate;
+    float clickEnd, snapTau, clickRate;
     float attack, holdEnd, decayRate, subFade, subDecayRate, sampleDecay; // seconds, rates per second
     bool playsLayer;
     double layerStep = 1.0;
@@ -72,7 +72,5 @@ public:
 
 // The tuned frequency of a hit, before key tracking and the 15..400 Hz clamp.
 float tunedFrequency (const KickParams& params);
-
-void renderVoice (KickVoice& voice, const VoiceSetup& setup, float* kick, float* sub, int count);
 
 } // namespace tb

@@ -4,8 +4,6 @@
 #include "engine/KickParams.h"
 #include "engine/RumbleReverb.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include <array>
 #include <vector>
 
@@ -46,11 +44,11 @@ public:
     const float* rumbleLeft() const { return left.data(); }
     const float* rumbleRight() const { return right.data(); }
 
-    // Delay in samples for a delay choice at a tempo (at least 40 bpm); 0 when the delay is off.
-    int delaySamples (int delayChoice, double bpm) const;
-
 private:
     void setReverbRoom (float room);
+
+    // Delay in samples for a delay choice at a tempo (at least 40 bpm); 0 when the delay is off.
+    int delaySamples (int delayChoice, double bpm) const;
 
     // Runs the ping-pong delay over the block and adds its echoes to the reverb in left and right.
     void addEchoes (float feedback, float smoothing, int delay, int n);
