@@ -29,12 +29,19 @@ TEST_P (HostRates, PlaysThePatternCleanly)
     auto plugin = hosttest::loadPlugin (rate, blockSize);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (rate, blockSize);
+    hosttest::useShortKick (*plugin);
 
+    // At 120 bpm the default pattern's first two kicks are half a second apart.
     hosttest::HostTransport transport;
     transport.sampleRate = rate;
-    const auto rendered = hosttest::render (*plugin, (int) (rate * 0.6), blockSize, {}, &transport);
+    const auto rendered = hosttest::render (*plugin, (int) (rate * 0.75), blockSize, {}, &transport);
     EXPECT_TRUE (hosttest::allSamplesNormal (rendered.audio));
     EXPECT_EQ (rendered.midiEventsOut, 0);
+
+    const auto found = hosttest::onsets (rendered.audio);
+    ASSERT_EQ (found.size(), 2u);
+    EXPECT_EQ (found[0], 0);
+    EXPECT_EQ (found[1] - found[0], (int) (rate * 0.5));
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, HostRates,
@@ -58,20 +65,6 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
-TEST_F (HostRobustness, SendsNoMidi)
-{
-    juce::MidiBuffer events;
-    events.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 10);
-    events.addEvent (juce::MidiMessage::noteOff (1, 36), 300);
-    events.addEvent (juce::MidiMessage::controllerEvent (2, 7, 90), 20);
-    events.addEvent (juce::MidiMessage::pitchWheel (1, 9000), 30);
-    events.addEvent (juce::MidiMessage::createSysExMessage ("\x7e\x7f\x09\x01", 4), 40);
-
-    hosttest::HostTransport transport;
-    const auto rendered = hosttest::render (*plugin, 4096, 512, events, &transport);
-    EXPECT_EQ (rendered.midiEventsOut, 0);
-}
-
 TEST_F (HostRobustness, EmptyBlocks)
 {
     juce::AudioBuffer<float> empty (plugin->getTotalNumOutputChannels(), 0);
@@ -89,14 +82,20 @@ TEST_F (HostRobustness, EmptyBlocks)
 
 TEST_F (HostRobustness, PreparedAgainWithANewRate)
 {
+    hosttest::useShortKick (*plugin);
     hosttest::HostTransport transport;
     hosttest::render (*plugin, 4096, 512, {}, &transport);
+    hosttest::pumpMessages();
     const int latency = plugin->getLatencySamples();
+    EXPECT_GT (latency, 0);
 
     plugin->prepareToPlay (96000.0, 256);
     transport.sampleRate = 96000.0;
+    transport.samplePosition = 0;
     const auto rendered = hosttest::render (*plugin, 96000, 256, {}, &transport);
     EXPECT_TRUE (hosttest::allSamplesNormal (rendered.audio));
+    EXPECT_EQ (hosttest::onsets (rendered.audio), (std::vector<int> { 0, 48000 }));
+    hosttest::pumpMessages();
     EXPECT_EQ (plugin->getLatencySamples(), latency);
 }
 

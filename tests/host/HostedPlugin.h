@@ -197,4 +197,36 @@ inline bool allSamplesNormal (const juce::AudioBuffer<float>& audio)
     return true;
 }
 
+// Where sound starts after quiet: samples of channel 0 above the threshold with at least
+// quietGap samples at or below it before them (the span's start counts as quiet). The kick's
+// first sample is well above the default threshold, so an onset is the hit's own sample.
+inline std::vector<int> onsets (const juce::AudioBuffer<float>& audio, float threshold = 1.0e-7f, int quietGap = 2000)
+{
+    std::vector<int> found;
+    int quiet = quietGap;
+    const auto* x = audio.getReadPointer (0);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        if (std::abs (x[i]) > threshold)
+        {
+            if (quiet >= quietGap)
+                found.push_back (i);
+            quiet = 0;
+        }
+        else
+        {
+            ++quiet;
+        }
+    }
+    return found;
+}
+
+// A short kick without a rumble, so that each hit stands alone and starts from quiet.
+inline void useShortKick (juce::AudioPluginInstance& plugin)
+{
+    setParameter (plugin, "rmb_on", 0.0f);
+    setParameter (plugin, "decay", 0.0f);
+    setParameter (plugin, "sub_decay", 0.0f);
+}
+
 } // namespace hosttest

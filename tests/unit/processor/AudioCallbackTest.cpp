@@ -131,7 +131,7 @@ TEST_F (AudioCallback, ScopeRingGainsOneEntryPerHundredthOfASecond)
         { 48000.0, 512, 15, 16 },
         { 44100.0, 441, 7, 7 },
         { 96000.0, 1000, 10, 10 },
-        { 150.0, 64, 10, 640 % 600 }, // one entry per sample, wrapping at 600
+        { 199.0, 64, 10, 640 % 600 }, // one entry per sample, wrapping at 600
         { 0.0, 512, 15, 16 },         // an unusable rate keeps the last usable one
         { -44100.0, 512, 15, 16 },
         { std::numeric_limits<double>::quiet_NaN(), 512, 15, 16 },
@@ -191,6 +191,45 @@ TEST_F (AudioCallback, EmptyBlocksDropTheirMidiAndKeepTheAudition)
 
     process();
     EXPECT_FALSE (processor.auditionRequested.load());
+}
+
+int firstNonZero (const juce::AudioBuffer<float>& buffer)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (buffer.getSample (0, i) != 0.0f)
+            return i;
+    return -1;
+}
+
+TEST_F (AudioCallback, NoteOnsAndAuditionsSoundFromTheirSample)
+{
+    midi.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 90), 300);
+    EXPECT_EQ (firstNonZero (process()), 300);
+
+    processor.prepareToPlay (48000.0, 512);
+    processor.auditionRequested = true;
+    EXPECT_EQ (firstNonZero (process()), 0);
+
+    // A block longer than prepared is still rendered whole, with its hit in place.
+    processor.prepareToPlay (48000.0, 512);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 90), 3000);
+    const auto longBlock = process (4096);
+    EXPECT_EQ (firstNonZero (longBlock), 3000);
+    EXPECT_GT (longBlock.getMagnitude (0, 3000, 1096), 0.1f);
+}
+
+TEST_F (AudioCallback, ScopeRingHoldsThePeaksOfTheMainLeftChannel)
+{
+    // 480 samples per entry at 48 kHz; blocks of 300 make bins span blocks.
+    juce::AudioBuffer<float> played (1, 300 * 32);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 10);
+    for (int block = 0; block < 32; ++block)
+        played.copyFrom (0, block * 300, process (300), 0, 0, 300);
+
+    ASSERT_EQ (processor.scopeWriteIndex.load(), 300 * 32 / 480);
+    for (int entry = 0; entry < 300 * 32 / 480; ++entry)
+        EXPECT_EQ (processor.scopePeaks[entry].load(), played.getMagnitude (0, entry * 480, 480)) << entry;
+    EXPECT_GT (processor.scopePeaks[0].load(), 0.1f);
 }
 
 // Keeps the compiler from leaving out an allocation that nothing uses.
