@@ -91,7 +91,9 @@ TEST_F (HostRobustness, PreparedAgainWithANewRate)
 {
     hosttest::HostTransport transport;
     hosttest::render (*plugin, 4096, 512, {}, &transport);
+    hosttest::pumpMessages(); // the host hears of the plug-in's latency on its message thread
     const int latency = plugin->getLatencySamples();
+    EXPECT_GT (latency, 0);
 
     plugin->prepareToPlay (96000.0, 256);
     transport.sampleRate = 96000.0;
