@@ -44,6 +44,38 @@ void removeNonFiniteValues (juce::ValueTree& tree)
     }
 }
 
+void writeStateBlock (const juce::ValueTree& tree, juce::MemoryBlock& destData)
+{
+    if (const auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+// Offset of the closing quote of the empty "sampleData" that ends the root's start tag, or -1.
+// Attribute values never hold a raw ">", so the first one after the declaration ends that tag.
+juce::int64 emptySampleDataEnd (const juce::MemoryBlock& block)
+{
+    const auto* text = static_cast<const char*> (block.getData());
+    const auto size = (juce::int64) block.getSize();
+    const auto* declarationEnd = std::strstr (text + headerBytes, "?>");
+    if (declarationEnd == nullptr)
+        return -1;
+
+    const auto* tagEnd = std::strchr (declarationEnd + 2, '>');
+    if (tagEnd == nullptr || tagEnd - text >= size)
+        return -1;
+
+    if (tagEnd[-1] == '/')
+        --tagEnd;
+
+    const char marker[] = " sampleData=\"\"";
+    const auto markerLength = (juce::int64) sizeof (marker) - 1;
+    const auto markerStart = (juce::int64) (tagEnd - text) - markerLength;
+    if (markerStart < headerBytes || std::memcmp (text + markerStart, marker, (size_t) markerLength) != 0)
+        return -1;
+
+    return markerStart + markerLength - 1;
+}
+
 } // namespace
 
 juce::String defaultSampleName()
@@ -55,20 +87,41 @@ void writePluginState (juce::ValueTree parameterTree, const juce::String& preset
                        const juce::String& sampleName, const juce::String& sampleText, juce::MemoryBlock& destData)
 {
     parameterTree.setProperty (presetNameProperty, presetName, nullptr);
+    parameterTree.removeProperty (sampleDataProperty, nullptr);
 
-    if (sampleText.isNotEmpty())
-    {
-        parameterTree.setProperty (sampleNameProperty, sampleName, nullptr);
-        parameterTree.setProperty (sampleDataProperty, sampleText, nullptr);
-    }
-    else
+    if (sampleText.isEmpty())
     {
         parameterTree.removeProperty (sampleNameProperty, nullptr);
-        parameterTree.removeProperty (sampleDataProperty, nullptr);
+        writeStateBlock (parameterTree, destData);
+        return;
     }
 
-    if (const auto xml = parameterTree.createXml())
-        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+    // JUCE's writer escapes a 56 MB text one character at a time; the text form needs no escaping,
+    // so the block is written with an empty "sampleData", set last, and the text is put in its place.
+    parameterTree.setProperty (sampleNameProperty, sampleName, nullptr);
+    parameterTree.setProperty (sampleDataProperty, juce::String(), nullptr);
+    writeStateBlock (parameterTree, destData);
+
+    const auto insertAt = emptySampleDataEnd (destData);
+    if (insertAt < 0)
+    {
+        jassertfalse;
+        parameterTree.setProperty (sampleDataProperty, sampleText, nullptr);
+        writeStateBlock (parameterTree, destData);
+        return;
+    }
+
+    const auto textBytes = sampleText.getNumBytesAsUTF8();
+    juce::MemoryBlock block (destData.getSize() + textBytes);
+    auto* out = static_cast<char*> (block.getData());
+    const auto* in = static_cast<const char*> (destData.getData());
+    std::memcpy (out, in, (size_t) insertAt);
+    std::memcpy (out + insertAt, sampleText.toRawUTF8(), textBytes);
+    std::memcpy (out + insertAt + textBytes, in + insertAt, destData.getSize() - (size_t) insertAt);
+
+    const auto textLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (block.getSize() - headerBytes - 1));
+    std::memcpy (out + 4, &textLength, 4);
+    destData.swapWith (block);
 }
 
 std::optional<RestoredState> readPluginState (const void* data, int sizeInBytes)

@@ -20,13 +20,17 @@ juce::String::CharPointerType skipPast (juce::String::CharPointerType p, const c
     return p;
 }
 
+// Whether p, just past "<!", starts a DTD or an entity declaration, in any letter case.
+bool startsDeclaration (juce::String::CharPointerType p)
+{
+    return p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("DOCTYPE"), 7) == 0
+        || p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("ENTITY"), 6) == 0;
+}
+
 } // namespace
 
 bool isUnsafeXmlText (const juce::String& text, int maxDepth)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return true;
-
     int depth = 0;
     auto p = text.getCharPointer();
 
@@ -41,6 +45,8 @@ bool isUnsafeXmlText (const juce::String& text, int maxDepth)
         ++p;
         if (*p == '!')
         {
+            if (startsDeclaration (p + 1))
+                return true;
             p = p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0 ? skipPast (p, "-->")
               : p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0 ? skipPast (p, "]]>")
               : skipPast (p, ">");

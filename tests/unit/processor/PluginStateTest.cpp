@@ -217,6 +217,32 @@ TEST (PluginStateLayout, FreshInstance)
     EXPECT_EQ (xml->getNumChildElements(), 75);
 }
 
+TEST (PluginStateLayout, SampleWrittenAsJuceWritesIt)
+{
+    juce::Random random (3);
+    juce::MemoryBlock bytes (1000);
+    random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+    const auto text = tb::encodeJuceBase64 (bytes.getData(), bytes.getSize());
+
+    juce::ValueTree withChildren ("Tambrel");
+    withChildren.setProperty ("odd", "a > b \"quoted\" <tag/>", nullptr);
+    withChildren.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "decay", nullptr), nullptr);
+
+    for (const auto& tree : { withChildren, juce::ValueTree ("Tambrel") })
+    {
+        auto expectedTree = tree.createCopy();
+        expectedTree.setProperty ("presetName", "P > Q", nullptr);
+        expectedTree.setProperty ("sampleName", "S \"1\"", nullptr);
+        expectedTree.setProperty ("sampleData", text, nullptr);
+        juce::MemoryBlock expected;
+        juce::AudioProcessor::copyXmlToBinary (*expectedTree.createXml(), expected);
+
+        juce::MemoryBlock written;
+        tb::writePluginState (tree.createCopy(), "P > Q", "S \"1\"", text, written);
+        EXPECT_EQ (written, expected) << written.toString();
+    }
+}
+
 TEST (PluginStateRoundTrip, SampleBytesNameAndParameters)
 {
     const auto folder = juce::File::createTempFile ("state");
