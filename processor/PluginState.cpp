@@ -29,7 +29,7 @@ std::optional<juce::String> unwrapStateText (const void* data, int sizeInBytes)
     if (textLength <= 0)
         return {};
 
-    return juce::String::fromUTF8 (static_cast<const char*> (data) + headerBytes, std::min (sizeInBytes - headerBytes, textLength));
+    return dv::textFromUntrustedUtf8 (static_cast<const char*> (data) + headerBytes, (size_t) std::min (sizeInBytes - headerBytes, textLength));
 }
 
 // A value that is not a finite number must not reach a parameter: such entries are dropped, so the

@@ -15,13 +15,17 @@ constexpr int framesPerChunk = 4096;
 constexpr double minSampleRate = 1000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr unsigned int maxChannels = 64;
+// JUCE's AIFF reader never advances through frames wider than its 5760-byte scratch buffer.
+constexpr unsigned int minBitsPerSample = 8;
+constexpr unsigned int maxBitsPerSample = 32;
 
 const char* const notAudioMessage = "That file isn't an audio file Quibel Grollan can read (try WAV, AIFF, FLAC or MP3).";
 
 bool hasSaneFormat (const juce::AudioFormatReader& reader)
 {
     return reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate
-        && reader.numChannels >= 1 && reader.numChannels <= maxChannels;
+        && reader.numChannels >= 1 && reader.numChannels <= maxChannels
+        && reader.bitsPerSample >= minBitsPerSample && reader.bitsPerSample <= maxBitsPerSample;
 }
 
 // Reads frames 0 .. numFrames - 1 of every channel, chunk by chunk, into their mean in channel 0 of mono.

@@ -115,6 +115,8 @@ TEST_F (PluginState, IgnoresWhatIsNotItsState)
         { "another root", block (stateText ("presetName=\"After\"", {}, "Tambourine")) },
         { "a DOCTYPE", block ("<?xml version=\"1.0\"?><!DOCTYPE Tambrel [<!ENTITY x SYSTEM \"/etc/passwd\">]><Tambrel presetName=\"&x;\"/>") },
         { "nested 20000 deep", block (stateText ("presetName=\"After\"", deep)) },
+        { "nesting behind a stray quote", block (stateText ("presetName=\"After\"", "<a\"" + deep)) },
+        { "an instruction before text in an element", block (stateText ("presetName=\"After\"", "<?pi?>text")) },
     };
 
     for (const auto& c : cases)

@@ -40,6 +40,27 @@ juce::MemoryBlock wavWithHeader (int channels, juce::uint32 rate, int bits, juce
     return out.getMemoryBlock();
 }
 
+// An AIFF header (44100 Hz) followed by dataBytes bytes of zeros.
+juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, int dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 26 + 16 + dataBytes);
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian ((int) frames);
+    out.writeShortBigEndian ((short) bits);
+    const juce::uint8 rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate44100, sizeof (rate44100));
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + dataBytes);
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    out.writeRepeatedByte (0, (size_t) dataBytes);
+    return out.getMemoryBlock();
+}
+
 // Silent MPEG-1 layer III frames (128 kbit/s, 44100 Hz, mono): all-zero side information.
 juce::MemoryBlock silentMp3 (int numFrames)
 {
@@ -90,6 +111,10 @@ std::vector<DecodeCase> decodeCases()
         { "sample rate 2 GHz", wavWithHeader (1, 2000000000u, 16, 64, 64), &notAudio },
         { "sample rate 1 Hz", wavWithHeader (1, 1, 16, 64, 64), &notAudio },
         { "65535 channels", wavWithHeader (65535, 48000, 8, 65535 * 64, 64), &notAudio },
+        { "AIFF made here", aiffWithHeader (1, 16, 100, 200), nullptr, 100, 0.0f },
+        // Found by fuzzing: frames this wide make JUCE's AIFF reader loop for ever.
+        { "AIFF with 65289-bit samples", aiffWithHeader (1, 65289, 40, 64), &notAudio },
+        { "AIFF with 0-bit samples", aiffWithHeader (1, 0, 40, 64), &notAudio },
         { "60 bytes claiming 4 GB", wavWithHeader (2, 48000, 16, 0xfffffff0u, 16), &empty },
     };
 }
@@ -242,6 +267,7 @@ TEST_F (SampleLayer, FailuresChangeNothing)
         { folder, "Couldn't read " + folder.getFileName() },
         { fifo, "Couldn't read pipe.wav" },
         { fifoLink, "Couldn't read link to pipe.wav" },
+        { juce::File ("/dev/zero"), "Couldn't read zero" },
         { fileWith ("zero.wav", {}), notAudio },
         { fileWith ("notes.wav", juce::MemoryBlock ("hello", 5)), notAudio },
         { fileWith ("short.wav", testaudio::wav (1, 48000, 15)), empty },

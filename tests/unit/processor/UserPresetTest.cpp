@@ -183,6 +183,9 @@ TEST_F (UserPresets, HostileFilesChangeNothing)
         presetFile ("dtd.tbpreset", "<?xml version=\"1.0\"?><!DOCTYPE TambrelPreset [<!ENTITY s SYSTEM \"file://"
                                         + secret.getFullPathName() + "\">]><TambrelPreset name=\"&s;\"/>"),
         presetFile ("deep.tbpreset", deep),
+        presetFile ("quote.tbpreset", "<TambrelPreset name=\"Q\"><a\"" + juce::String::repeatedString ("<P>", 20000)),
+        // Found by fuzzing: JUCE's parser never returns from this one.
+        presetFile ("instruction.tbpreset", "<?xml version=\"1.0\"?><TambrelPreset name=\"Loop\"><?pi?>text</TambrelPreset>"),
         presetFile ("huge.tbpreset", huge.toString()),
     };
 
@@ -194,6 +197,19 @@ TEST_F (UserPresets, HostileFilesChangeNothing)
         EXPECT_EQ (processor.getPresetName(), "Kept");
         EXPECT_FLOAT_EQ (plainValue (processor, "decay"), 900.0f);
     }
+}
+
+// Found by fuzzing: 0xff bytes inside the declaration made JUCE's parser read past the text.
+TEST_F (UserPresets, MalformedUtf8)
+{
+    currentFolder().createDirectory();
+    const auto file = currentFolder().getChildFile ("bytes.tbpreset");
+    const char head[] = "<?xml version=\"1.\xff\xff\xff" "0\"?>\r\n<TambrelPreset name=\"Caf\xe9\"><P id=\"decay\" v=\"600\"/></TambrelPreset>\xff";
+    ASSERT_TRUE (file.replaceWithData (head, sizeof (head) - 1));
+
+    ASSERT_TRUE (processor.loadUserPreset (file));
+    EXPECT_EQ (processor.getPresetName(), "Caf" + juce::String::charToString (0xfffd));
+    EXPECT_FLOAT_EQ (plainValue (processor, "decay"), 600.0f);
 }
 
 TEST_F (UserPresets, Folders)
