@@ -40,12 +40,26 @@ juce::MemoryBlock wavWithHeader (int channels, juce::uint32 rate, int bits, juce
     return out.getMemoryBlock();
 }
 
-// An AIFF header (44100 Hz) followed by dataBytes bytes of zeros.
-juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, int dataBytes)
+// A 16-bit mono WAV with a metadata chunk before its data that claims far more than the file holds.
+juce::MemoryBlock wavWithGreedyChunk (const char* tag)
+{
+    const auto plain = wavWithHeader (1, 48000, 16, 64, 64);
+    juce::MemoryOutputStream out;
+    out.write (plain.getData(), 36); // up to the end of "fmt "
+    out.write (tag, 4);
+    out.writeInt ((int) 0xf0000000u);
+    out.writeRepeatedByte (0, 16);
+    out.write (juce::addBytesToPointer (plain.getData(), 36), plain.getSize() - 36);
+    return out.getMemoryBlock();
+}
+
+// An AIFF header (44100 Hz) followed by dataBytes bytes of zeros; with greedyTag, a chunk of that
+// name between COMM and SSND claims far more than the file holds.
+juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, int dataBytes, const char* greedyTag = nullptr)
 {
     juce::MemoryOutputStream out;
     out.write ("FORM", 4);
-    out.writeIntBigEndian (4 + 26 + 16 + dataBytes);
+    out.writeIntBigEndian (4 + 26 + 16 + dataBytes + (greedyTag != nullptr ? 24 : 0));
     out.write ("AIFFCOMM", 8);
     out.writeIntBigEndian (18);
     out.writeShortBigEndian ((short) channels);
@@ -53,6 +67,12 @@ juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, i
     out.writeShortBigEndian ((short) bits);
     const juce::uint8 rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
     out.write (rate44100, sizeof (rate44100));
+    if (greedyTag != nullptr)
+    {
+        out.write (greedyTag, 4);
+        out.writeIntBigEndian ((int) 0xf0000000u);
+        out.writeRepeatedByte (0, 16);
+    }
     out.write ("SSND", 4);
     out.writeIntBigEndian (8 + dataBytes);
     out.writeIntBigEndian (0);
@@ -115,6 +135,12 @@ std::vector<DecodeCase> decodeCases()
         // Found by fuzzing: frames this wide make JUCE's AIFF reader loop for ever.
         { "AIFF with 65289-bit samples", aiffWithHeader (1, 65289, 40, 64), &notAudio },
         { "AIFF with 0-bit samples", aiffWithHeader (1, 0, 40, 64), &notAudio },
+        // Found by fuzzing: JUCE's WAV and AIFF readers allocate these chunks at their claimed size.
+        { "WAV bext claiming 4 GB", wavWithGreedyChunk ("bext"), &notAudio },
+        { "WAV smpl claiming 4 GB", wavWithGreedyChunk ("smpl"), &notAudio },
+        { "WAV cue claiming 4 GB", wavWithGreedyChunk ("cue "), &notAudio },
+        { "WAV unknown chunk claiming 4 GB is skipped, data and all", wavWithGreedyChunk ("abcd"), &empty },
+        { "AIFF INST claiming 4 GB", aiffWithHeader (1, 16, 100, 200, "INST"), &notAudio },
         { "60 bytes claiming 4 GB", wavWithHeader (2, 48000, 16, 0xfffffff0u, 16), &empty },
     };
 }
