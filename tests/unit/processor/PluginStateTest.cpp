@@ -277,9 +277,51 @@ TEST (PluginStateRoundTrip, SampleBytesNameAndParameters)
     // A new file replaces the saved text too.
     ASSERT_TRUE (testaudio::writeFile (file, testaudio::wav (1, 48000, 100)));
     ASSERT_TRUE (first.loadSampleFile (file, error));
-    const auto restored = tb::readPluginState (save (first).getData(), (int) save (first).getSize());
+    const auto state = save (first);
+    const auto restored = tb::readPluginState (state.getData(), (int) state.getSize());
     ASSERT_TRUE (restored);
     EXPECT_EQ (restored->sampleBytes, testaudio::wav (1, 48000, 100));
+    folder.deleteRecursively();
+}
+
+// A host saving on its own thread while the editor swaps layers always sees a name and bytes that belong together.
+TEST (PluginStateRoundTrip, SaveOnAHostThreadDuringLoads)
+{
+    const auto folder = juce::File::createTempFile ("swaps");
+    folder.createDirectory();
+    const auto alpha = testaudio::wav (1, 48000, 300), beta = testaudio::wav (2, 44100, 500);
+    const auto alphaFile = folder.getChildFile ("alpha.wav"), betaFile = folder.getChildFile ("beta.wav");
+    ASSERT_TRUE (testaudio::writeFile (alphaFile, alpha));
+    ASSERT_TRUE (testaudio::writeFile (betaFile, beta));
+
+    tb::TambrelProcessor processor;
+    std::atomic<bool> done { false };
+    int mismatches = 0;
+
+    std::thread host ([&]
+    {
+        while (! done)
+        {
+            const auto state = save (processor);
+            const auto restored = tb::readPluginState (state.getData(), (int) state.getSize());
+            if (! restored)
+                ++mismatches;
+            else if (restored->sample == tb::StateSample::bytes)
+                mismatches += restored->sampleBytes == (restored->sampleName == "alpha" ? alpha : beta) ? 0 : 1;
+        }
+    });
+
+    juce::String error;
+    for (int i = 0; i < 100; ++i)
+    {
+        processor.loadSampleFile (i % 3 == 0 ? alphaFile : betaFile, error);
+        if (i % 7 == 0)
+            processor.clearSample();
+    }
+    done = true;
+    host.join();
+
+    EXPECT_EQ (mismatches, 0);
     folder.deleteRecursively();
 }
 
