@@ -1,10 +1,35 @@
 #include "engine/KickParams.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tb
 {
+namespace
+{
+
+// Calls visit on every field of the record, in field order.
+template <typename Record, typename Visitor>
+void visitFields (Record& p, Visitor&& visit)
+{
+    visit (p.key); visit (p.octave); visit (p.fine); visit (p.track); visit (p.glide);
+    visit (p.body_wave); visit (p.body_level); visit (p.pitch_amt); visit (p.pitch_time); visit (p.pitch_bend);
+    visit (p.attack); visit (p.hold); visit (p.decay); visit (p.decay_curve); visit (p.phase);
+    visit (p.sub_level); visit (p.sub_decay); visit (p.sub_fade);
+    visit (p.click_type); visit (p.click_level); visit (p.click_tone); visit (p.click_decay);
+    visit (p.smp_level); visit (p.smp_pitch); visit (p.smp_start); visit (p.smp_decay);
+    visit (p.drive_type); visit (p.drive_amt); visit (p.drive_tone); visit (p.drive_mix); visit (p.drive_sub);
+    visit (p.punch); visit (p.low_cut); visit (p.eq_low); visit (p.eq_mid_freq); visit (p.eq_mid); visit (p.eq_high);
+    visit (p.rmb_on); visit (p.rmb_level); visit (p.rmb_decay); visit (p.rmb_delay); visit (p.rmb_feedback);
+    visit (p.rmb_drive); visit (p.rmb_lp); visit (p.rmb_tune); visit (p.rmb_duck); visit (p.rmb_release);
+    visit (p.rmb_output);
+    visit (p.vel_sens); visit (p.clip); visit (p.ceiling); visit (p.out_gain);
+}
+
+void setField (int& field, float value) { field = (int) std::nearbyint (value); }
+void setField (bool& field, float value) { field = value > 0.5f; }
+void setField (float& field, float value) { field = value; }
+
+} // namespace
 
 const std::array<const char*, KickParams::numFields>& kickParamIds()
 {
@@ -23,76 +48,30 @@ const std::array<const char*, KickParams::numFields>& kickParamIds()
     return ids;
 }
 
-KickParams kickParamsFromValues (const std::array<float, KickParams::numFields>& v)
+KickParams kickParamsFromValues (const std::array<float, KickParams::numFields>& values)
 {
-    const auto index = [] (float x) { return (int) std::nearbyint (x); };
-    const auto on = [] (float x) { return x > 0.5f; };
-
     KickParams p;
-    int i = 0;
-    p.key = index (v[i++]);
-    p.octave = index (v[i++]);
-    p.fine = v[i++];
-    p.track = on (v[i++]);
-    p.glide = v[i++];
-    p.body_wave = index (v[i++]);
-    p.body_level = v[i++];
-    p.pitch_amt = v[i++];
-    p.pitch_time = v[i++];
-    p.pitch_bend = v[i++];
-    p.attack = v[i++];
-    p.hold = v[i++];
-    p.decay = v[i++];
-    p.decay_curve = v[i++];
-    p.phase = v[i++];
-    p.sub_level = v[i++];
-    p.sub_decay = v[i++];
-    p.sub_fade = v[i++];
-    p.click_type = index (v[i++]);
-    p.click_level = v[i++];
-    p.click_tone = v[i++];
-    p.click_decay = v[i++];
-    p.smp_level = v[i++];
-    p.smp_pitch = v[i++];
-    p.smp_start = v[i++];
-    p.smp_decay = v[i++];
-    p.drive_type = index (v[i++]);
-    p.drive_amt = v[i++];
-    p.drive_tone = v[i++];
-    p.drive_mix = v[i++];
-    p.drive_sub = on (v[i++]);
-    p.punch = v[i++];
-    p.low_cut = v[i++];
-    p.eq_low = v[i++];
-    p.eq_mid_freq = v[i++];
-    p.eq_mid = v[i++];
-    p.eq_high = v[i++];
-    p.rmb_on = on (v[i++]);
-    p.rmb_level = v[i++];
-    p.rmb_decay = v[i++];
-    p.rmb_delay = index (v[i++]);
-    p.rmb_feedback = v[i++];
-    p.rmb_drive = v[i++];
-    p.rmb_lp = v[i++];
-    p.rmb_tune = on (v[i++]);
-    p.rmb_duck = v[i++];
-    p.rmb_release = v[i++];
-    p.rmb_output = index (v[i++]);
-    p.vel_sens = v[i++];
-    p.clip = on (v[i++]);
-    p.ceiling = v[i++];
-    p.out_gain = v[i++];
+    size_t i = 0;
+    visitFields (p, [&] (auto& field) { setField (field, values[i++]); });
     return p;
 }
 
-float KickParams::pitchEnvelope (float secondsSinceHit, float baseHz) const
+std::array<float, KickParams::numFields> kickParamValues (const KickParams& p)
 {
-    const float T = std::max (pitch_time * 0.001f, 0.001f);
-    const float x = secondsSinceHit / T;
-    const float e = std::exp (-4.6f * x);
-    const float a = std::max (1.0f - x, 0.0f);
-    const float shape = (a * a - e) * pitch_bend + e;
-    return baseHz * std::exp2 (shape * pitch_amt / 12.0f);
+    std::array<float, KickParams::numFields> values {};
+    size_t i = 0;
+    visitFields (p, [&] (const auto& field) { values[i++] = (float) field; });
+    return values;
+}
+
+bool operator== (const KickParams& a, const KickParams& b)
+{
+    return kickParamValues (a) == kickParamValues (b);
+}
+
+bool operator!= (const KickParams& a, const KickParams& b)
+{
+    return ! (a == b);
 }
 
 } // namespace tb

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tb
 {
@@ -63,8 +65,18 @@ struct KickParams
 
     static constexpr int numFields = 52;
 
-    // Frequency of the body at t seconds after the hit, from the base frequency.
-    float pitchEnvelope (float secondsSinceHit, float baseHz) const;
+    // Frequency of the body at t seconds after the hit, from the base frequency: pitch_amt
+    // semitones above it at the hit, falling over pitch_time along a blend (pitch_bend) of an
+    // exponential and a parabola.
+    float pitchEnvelope (float secondsSinceHit, float baseHz) const
+    {
+        const float T = std::max (pitch_time * 0.001f, 0.001f);
+        const float x = secondsSinceHit / T;
+        const float e = std::exp (-4.6f * x);
+        const float a = std::max (1.0f - x, 0.0f);
+        const float shape = (a * a - e) * pitch_bend + e;
+        return baseHz * std::exp2 (shape * pitch_amt * (1.0f / 12.0f));
+    }
 };
 
 // The parameter ids of the fields, in field order.
@@ -73,5 +85,11 @@ const std::array<const char*, KickParams::numFields>& kickParamIds();
 // Fills a record from plain parameter values in field order: choices round to the nearest
 // index (halves to even), switches are on above 0.5, floats pass unchanged.
 KickParams kickParamsFromValues (const std::array<float, KickParams::numFields>& values);
+
+// The record's fields as plain values, in field order (choices as indexes, switches as 0 or 1).
+std::array<float, KickParams::numFields> kickParamValues (const KickParams& params);
+
+bool operator== (const KickParams& a, const KickParams& b);
+bool operator!= (const KickParams& a, const KickParams& b);
 
 } // namespace tb

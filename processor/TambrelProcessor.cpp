@@ -1,12 +1,15 @@
 #include "processor/TambrelProcessor.h"
 
 #include "editor/TambrelEditor.h"
+#include "processor/HostInput.h"
 #include "processor/JuceBase64.h"
 #include "processor/PluginState.h"
 #include "processor/SampleDecoder.h"
 #include "processor/UserFolders.h"
 #include "processor/UserPresetFile.h"
 #include "shared/BoundedFileRead.h"
+
+#include <cmath>
 
 namespace tb
 {
@@ -49,8 +52,11 @@ const juce::String TambrelProcessor::getName() const
 
 void TambrelProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
-    sampleRate = newSampleRate;
-    engine.prepareEngine (newSampleRate, std::max (512, samplesPerBlock));
+    // A rate of 0 or below (or not a number) keeps the last usable one.
+    if (newSampleRate > 0.0 && std::isfinite (newSampleRate))
+        sampleRate = newSampleRate;
+
+    engine.prepareEngine (sampleRate, std::max (512, samplesPerBlock));
     stepHits.reserve (256);
     setLatencySamples (engine.engineLatency());
 }
@@ -59,8 +65,85 @@ void TambrelProcessor::releaseResources() {}
 
 void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    buffer.clear();
+    const juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+
+    // Nothing to render into: the block's MIDI is dropped and a pending audition waits.
+    if (n <= 0 || numChannels == 0)
+    {
+        midi.clear();
+        return;
+    }
+
+    const auto params = kickParamsReader.read();
+    stepHits.clear();
+
+    const auto transport = readTransport (getPlayHead());
+    const double bpm = transport.bpm;
+    currentBpm.exchange (bpm);
+
+    const bool seqOn = seqOnValue->load() > 0.5f;
+    const auto pattern = patternReader.read();
+
+    if (transport.playing && seqOn)
+    {
+        currentStep.exchange (scheduleSteps (pattern, transport.ppq, bpm, sampleRate, n, stepHits, humanizeState));
+        internalPlay.exchange (false);
+    }
+    else if (internalPlay.load())
+    {
+        currentStep.exchange (scheduleSteps (pattern, internalPosition, bpm, sampleRate, n, stepHits, humanizeState));
+        internalPosition = blockEndBeats (internalPosition, bpm, sampleRate, n);
+    }
+    else
+    {
+        currentStep.exchange (-1);
+        internalPosition = 0.0;
+    }
+
+    appendNoteOnHits (midi, n, stepHits);
     midi.clear();
+
+    if (auditionRequested.exchange (false))
+        addHitWithinCapacity (stepHits, { 0, 0.9f, -1 });
+
+    sortHitsByOffset (stepHits);
+
+    float* const main[2] = { buffer.getWritePointer (0), buffer.getWritePointer (numChannels > 1 ? 1 : 0) };
+
+    // The rumble pair, when the bus is on and the host's buffer really holds its channels.
+    const int rumbleChannel = isRumbleBusActive() ? getChannelIndexInProcessBlockBuffer (false, 1, 0) : -1;
+    const bool rumbleActive = rumbleChannel > 0 && rumbleChannel + 1 < numChannels;
+    float* const rumble[2] = { rumbleActive ? buffer.getWritePointer (rumbleChannel) : nullptr,
+                               rumbleActive ? buffer.getWritePointer (rumbleChannel + 1) : nullptr };
+
+    engine.renderBlock (params, bpm, stepHits.data(), (int) stepHits.size(), main, rumbleActive ? rumble : nullptr, n);
+
+    for (int c = 2; c < numChannels; ++c)
+        if (! (rumbleActive && (c == rumbleChannel || c == rumbleChannel + 1)))
+            buffer.clear (c, 0, n);
+
+    feedScope (buffer.getReadPointer (0), n);
+}
+
+void TambrelProcessor::feedScope (const float* samples, int numSamples)
+{
+    const int samplesPerBin = (int) juce::jlimit (1.0, 1.0e6, sampleRate / 100.0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        scopeBinPeak = std::max (scopeBinPeak, std::abs (samples[i])); // a NaN leaves the peak as it is
+
+        if (++scopeBinCount >= samplesPerBin)
+        {
+            const int index = scopeWriteIndex.load();
+            scopePeaks[index].exchange (scopeBinPeak);
+            scopeWriteIndex.exchange ((index + 1) % scopeSize);
+            scopeBinPeak = 0.0f;
+            scopeBinCount = 0;
+        }
+    }
 }
 
 double TambrelProcessor::getTailLengthSeconds() const

@@ -2,8 +2,10 @@
 
 #include "engine/KickEngine.h"
 #include "processor/FactoryPresets.h"
+#include "processor/KickParamsReader.h"
 #include "processor/ParameterTable.h"
 #include "processor/PatternPresets.h"
+#include "processor/StepSequencer.h"
 #include "shared/BriselHistory.h"
 #include "shared/BriselLink.h"
 
@@ -80,6 +82,7 @@ public:
 
 private:
     void setParameterValue (const juce::String& id, float value);
+    void feedScope (const float* samples, int numSamples);
 
     // These take sessionLock themselves; retireSample and installSample expect it held.
     void keepSample (std::shared_ptr<SampleData> layer, juce::MemoryBlock& bytes, const juce::String& name,
@@ -98,6 +101,9 @@ private:
     juce::uint32 humanizeState = 0x2545F491u;
     float scopeBinPeak = 0.0f;
     int scopeBinCount = 0;
+    KickParamsReader kickParamsReader { parameters };
+    PatternReader patternReader { parameters };
+    const std::atomic<float>* seqOnValue = parameters.getRawParameterValue ("seq_on");
     std::vector<std::shared_ptr<SampleData>> retiredSamples;
     juce::MemoryBlock sampleFileBytes;
     juce::String sampleName;

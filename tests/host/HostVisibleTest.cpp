@@ -5,37 +5,8 @@
 namespace
 {
 
-struct ReferenceParameter
-{
-    int index;
-    juce::String id, name;
-    float normalisedDefault;
-    juce::String defaultText;
-    bool sound;
-};
-
-struct Reference
-{
-    std::vector<ReferenceParameter> parameters;
-    juce::StringArray programs;
-};
-
-// The product's own view of its parameters and programs, written by the build.
-Reference readReference()
-{
-    Reference reference;
-    juce::StringArray lines;
-    lines.addLines (juce::File (QUIBEL_PARAMETER_REFERENCE).loadFileAsString());
-    for (const auto& line : lines)
-    {
-        const auto cells = juce::StringArray::fromTokens (line, "\t", "");
-        if (cells[0] == "param" && cells.size() == 7)
-            reference.parameters.push_back ({ cells[1].getIntValue(), cells[2], cells[3], cells[4].getFloatValue(), cells[5], cells[6] == "sound" });
-        else if (cells[0] == "program")
-            reference.programs.add (cells[1]);
-    }
-    return reference;
-}
+using hosttest::Reference;
+using hosttest::readReference;
 
 class HostVisible : public ::testing::Test
 {

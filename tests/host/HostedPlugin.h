@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace hosttest
 {
@@ -101,6 +102,128 @@ inline std::map<juce::String, juce::String> savedParameterValues (juce::AudioPlu
 inline void pumpMessages (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+struct ReferenceParameter
+{
+    int index;
+    juce::String id, name;
+    float normalisedDefault;
+    juce::String defaultText;
+    bool sound;
+};
+
+struct Reference
+{
+    std::vector<ReferenceParameter> parameters;
+    juce::StringArray programs;
+};
+
+// The product's own view of its parameters and programs, written by the build.
+inline Reference readReference()
+{
+    Reference reference;
+    juce::StringArray lines;
+    lines.addLines (juce::File (QUIBEL_PARAMETER_REFERENCE).loadFileAsString());
+    for (const auto& line : lines)
+    {
+        const auto cells = juce::StringArray::fromTokens (line, "\t", "");
+        if (cells[0] == "param" && cells.size() == 7)
+            reference.parameters.push_back ({ cells[1].getIntValue(), cells[2], cells[3], cells[4].getFloatValue(), cells[5], cells[6] == "sound" });
+        else if (cells[0] == "program")
+            reference.programs.add (cells[1]);
+    }
+    return reference;
+}
+
+// The host's parameter of the product's parameter with this id (the product's come first).
+inline juce::AudioProcessorParameter* productParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    static const auto reference = readReference();
+    for (const auto& p : reference.parameters)
+        if (p.id == id)
+            return plugin.getParameters()[p.index];
+    return nullptr;
+}
+
+// Sets a parameter as a host's automation does; the plug-in takes it at its next block.
+inline void setParameter (juce::AudioPluginInstance& plugin, const juce::String& id, float normalisedValue)
+{
+    if (auto* parameter = productParameter (plugin, id))
+        parameter->setValueNotifyingHost (normalisedValue);
+}
+
+// A host transport: a tempo, a playing flag and a position that advances with every block.
+struct HostTransport : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (samplePosition);
+        info.setTimeInSeconds ((double) samplePosition / sampleRate);
+        info.setBpm (bpm);
+        info.setPpqPosition ((double) samplePosition * bpm / (60.0 * sampleRate));
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    double sampleRate = 48000.0;
+    double bpm = 120.0;
+    bool playing = true;
+    juce::int64 samplePosition = 0;
+};
+
+struct Rendered
+{
+    juce::AudioBuffer<float> audio; // every output channel of the plug-in, the whole span
+    int midiEventsOut = 0;          // events the plug-in handed back to the host
+};
+
+// Renders numSamples in blocks of blockSize through the prepared plug-in, passing each MIDI event
+// (positions counted from the span's start) in its block, and advancing the transport, if any.
+inline Rendered render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
+                        const juce::MidiBuffer& events = {}, HostTransport* transport = nullptr)
+{
+    jassert (blockSize > 0);
+    Rendered rendered;
+    const int channels = plugin.getTotalNumOutputChannels();
+    rendered.audio.setSize (channels, numSamples);
+    plugin.setPlayHead (transport);
+
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int n = std::min (blockSize, numSamples - start);
+        block.setSize (channels, n, false, false, true);
+        block.clear();
+        midi.clear();
+        midi.addEvents (events, start, n, -start);
+
+        plugin.processBlock (block, midi);
+        rendered.midiEventsOut += midi.getNumEvents();
+        for (int c = 0; c < channels; ++c)
+            rendered.audio.copyFrom (c, start, block, c, 0, n);
+
+        if (transport != nullptr)
+            transport->samplePosition += n;
+    }
+
+    plugin.setPlayHead (nullptr);
+    return rendered;
+}
+
+// True when every sample is finite and none is subnormal.
+inline bool allSamplesNormal (const juce::AudioBuffer<float>& audio)
+{
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const auto kind = std::fpclassify (audio.getSample (c, i));
+            if (kind != FP_NORMAL && kind != FP_ZERO)
+                return false;
+        }
+    return true;
 }
 
 } // namespace hosttest

@@ -107,8 +107,7 @@ TEST_F (HostedState, RoundTripWithASampleLayer)
     hosttest::setComponentState (*third, noLayerState);
     const auto withoutLayer = hosttest::renderNote (*third);
 
-    if (isSilent (withLayer) && isSilent (withoutLayer))
-        GTEST_SKIP() << "the engine renders silence";
+    EXPECT_FALSE (isSilent (withLayer));
     EXPECT_FALSE (sameAudio (withLayer, withoutLayer));
 }
 
