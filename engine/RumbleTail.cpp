@@ -12,6 +12,7 @@ namespace
 {
 
 constexpr double beatsPerDelayChoice[] = { 0.0, 0.125, 0.25, 0.5, 0.75, 1.0 };
+constexpr double minimumReverbRate = 8000.0;
 
 float roomSize (const KickParams& p)
 {
@@ -53,8 +54,9 @@ void RumbleTail::prepareRumble (double newSampleRate, int maximumBlock)
 
     // The reverb's gains glide to new settings over 10 ms, but setSampleRate puts them there at
     // once: give it the wet-only settings first, so that no dry kick leaks into the first hit.
+    // Below about 200 Hz the reverb's shortest lines would round to no samples at all.
     reverb.setParameters (wetOnlyReverb (roomSize (KickParams {})));
-    reverb.setSampleRate (newSampleRate);
+    reverb.setSampleRate (std::max (newSampleRate, minimumReverbRate));
     lastRoomSize = -1.0f;
 }
 

@@ -2,7 +2,8 @@
 
 #include "engine/EngineMath.h"
 #include "engine/KickParams.h"
-#include "engine/RumbleReverb.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <vector>
@@ -68,7 +69,7 @@ private:
     double sampleRate = 48000.0;
     std::vector<float> left, right;
     std::vector<float> echoLeft, echoRight, feedLeft, feedRight;
-    RumbleReverb reverb;
+    juce::Reverb reverb;
     float lastRoomSize = -1.0f;
     std::vector<float> delayL, delayR;
     State state;

@@ -2,6 +2,12 @@
 
 #include "editor/TambrelEditor.h"
 #include "processor/HostInput.h"
+#include "processor/JuceBase64.h"
+#include "processor/PluginState.h"
+#include "processor/SampleDecoder.h"
+#include "processor/UserFolders.h"
+#include "processor/UserPresetFile.h"
+#include "shared/BoundedFileRead.h"
 
 #include <cmath>
 
@@ -197,13 +203,43 @@ void TambrelProcessor::changeProgramName (int, const juce::String&) {}
 void TambrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
-    state.setProperty ("presetName", getPresetName(), nullptr);
+    juce::String name, layerName, layerText;
+    {
+        const std::lock_guard<std::mutex> lock (sessionLock);
+        name = presetName;
+        if (! sampleFileBytes.isEmpty())
+        {
+            // Hosts save often; the text of an unchanged sample file is made only once.
+            if (sampleFileText.isEmpty())
+                sampleFileText = encodeJuceBase64 (sampleFileBytes.getData(), sampleFileBytes.getSize());
+            layerName = sampleName;
+            layerText = sampleFileText;
+        }
+    }
 
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    writePluginState (std::move (state), name, layerName, layerText, destData);
 }
 
-void TambrelProcessor::setStateInformation (const void*, int) {}
+void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto restored = readPluginState (data, sizeInBytes);
+    if (! restored)
+        return;
+
+    setPresetName (restored->presetName);
+
+    if (restored->sample == StateSample::bytes)
+        restoreSample (restored->sampleBytes, restored->sampleName);
+    else if (restored->sample == StateSample::none)
+        clearSample();
+
+    parameters.replaceState (restored->parameterTree);
+
+    if (onMessageThread())
+        history.resetHistory();
+    else
+        history.requestReset();
+}
 
 bool TambrelProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
@@ -289,6 +325,149 @@ void TambrelProcessor::applyPattern (const PatternPreset& preset)
     }
 
     setParameterValue ("seq_len", 16.0f);
+}
+
+//==============================================================================
+// User presets
+
+juce::File TambrelProcessor::userPresetsFolder() const
+{
+    return documentsSubfolder ("Quibelton/Quibel Grollan/Presets", "Brisel Audio/Tambrel/Presets");
+}
+
+bool TambrelProcessor::saveUserPreset (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    const auto legal = juce::File::createLegalFileName (trimmed);
+    const auto folder = userPresetsFolder();
+    if (legal.isEmpty() || folder == juce::File())
+        return false;
+
+    folder.createDirectory();
+
+    std::vector<ParamValue> values;
+    for (const auto& spec : parameterSpecs())
+    {
+        auto* parameter = isSoundParameter (spec) ? parameters.getParameter (spec.id) : nullptr;
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        values.push_back ({ spec.id, range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()))) });
+    }
+
+    if (! writeUserPresetFile (folder.getChildFile (legal + userPresetExtension()), trimmed, values))
+        return false;
+
+    setPresetName (trimmed);
+    return true;
+}
+
+bool TambrelProcessor::loadUserPreset (const juce::File& file)
+{
+    const auto preset = readUserPresetFile (file);
+    if (! preset)
+        return false;
+
+    applyValues (preset->values, true);
+    setPresetName (preset->name ? *preset->name : file.getFileNameWithoutExtension());
+    return true;
+}
+
+//==============================================================================
+// Sample layer
+
+bool TambrelProcessor::loadSampleFile (const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock bytes;
+    const auto read = dv::readRegularFile (file, (juce::int64) maxSampleFileBytes, bytes);
+
+    if (read == dv::FileReadResult::tooLarge)
+    {
+        error = "That file is too big for a kick layer (over 40 MB).";
+        return false;
+    }
+    if (read != dv::FileReadResult::ok)
+    {
+        error = "Couldn't read " + file.getFileName();
+        return false;
+    }
+
+    const auto name = file.getFileNameWithoutExtension();
+    auto layer = decodeSampleLayer (bytes.getData(), bytes.getSize(), name, error);
+    if (layer == nullptr)
+        return false;
+
+    keepSample (std::move (layer), bytes, name, {});
+    return true;
+}
+
+bool TambrelProcessor::loadSampleFromMemory (const void* data, size_t numBytes, const juce::String& name, juce::String& error)
+{
+    auto layer = decodeSampleLayer (data, numBytes, name, error);
+    if (layer == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (sessionLock);
+    installSample (std::move (layer));
+    return true;
+}
+
+void TambrelProcessor::clearSample()
+{
+    juce::MemoryBlock none;
+    keepSample (nullptr, none, {}, {});
+}
+
+juce::String TambrelProcessor::getSampleName() const
+{
+    const std::lock_guard<std::mutex> lock (sessionLock);
+    return sampleName;
+}
+
+juce::String TambrelProcessor::getSampleNotice() const
+{
+    const std::lock_guard<std::mutex> lock (sessionLock);
+    return sampleNotice;
+}
+
+void TambrelProcessor::restoreSample (juce::MemoryBlock& bytes, const juce::String& name)
+{
+    juce::String error;
+    auto layer = decodeSampleLayer (bytes.getData(), bytes.getSize(), name, error);
+
+    // A session's sample that can't be decoded here is still the session's: keep it so that the
+    // next save writes it again, and say why nothing plays.
+    const auto notice = layer == nullptr ? "The sample " + name + " can't be played here; it stays saved with the session."
+                                         : juce::String();
+    keepSample (std::move (layer), bytes, name, notice);
+}
+
+// Swaps bytes with the kept file bytes, so the caller's block frees the previous ones outside the lock.
+void TambrelProcessor::keepSample (std::shared_ptr<SampleData> layer, juce::MemoryBlock& bytes,
+                                   const juce::String& name, const juce::String& notice)
+{
+    const std::lock_guard<std::mutex> lock (sessionLock);
+    installSample (std::move (layer));
+    sampleFileBytes.swapWith (bytes);
+    sampleName = name;
+    sampleFileText = {};
+    sampleNotice = notice;
+}
+
+void TambrelProcessor::installSample (std::shared_ptr<SampleData> layer)
+{
+    retireSample();
+    engine.setEngineSample (std::move (layer));
+}
+
+void TambrelProcessor::retireSample()
+{
+    if (auto current = engine.engineSample())
+        retiredSamples.push_back (std::move (current));
+
+    if (retiredSamples.size() > 4)
+        retiredSamples.erase (retiredSamples.begin());
 }
 
 } // namespace tb

@@ -52,6 +52,21 @@ public:
     juce::String getPresetName() const;
     void setPresetName (const juce::String& newName);
 
+    // User presets: files under Documents holding the 47 sound parameters.
+    juce::File userPresetsFolder() const;
+    bool saveUserPreset (const juce::String& name);
+    bool loadUserPreset (const juce::File& file);
+
+    // The sample layer. On failure error holds the message for the user and nothing changes.
+    bool loadSampleFile (const juce::File& file, juce::String& error);
+    bool loadSampleFromMemory (const void* data, size_t numBytes, const juce::String& name, juce::String& error);
+    void clearSample();
+    juce::String getSampleName() const;
+
+    // Set when a restored session's sample file can't be decoded here: its bytes are kept and saved
+    // again, but no layer plays. Empty otherwise.
+    juce::String getSampleNotice() const;
+
     juce::AudioProcessorValueTreeState parameters;
     dv::BriselHistory history;
     dv::BriselLink keyLink;
@@ -69,6 +84,13 @@ private:
     void setParameterValue (const juce::String& id, float value);
     void feedScope (const float* samples, int numSamples);
 
+    // These take sessionLock themselves; retireSample and installSample expect it held.
+    void keepSample (std::shared_ptr<SampleData> layer, juce::MemoryBlock& bytes, const juce::String& name,
+                     const juce::String& notice);
+    void restoreSample (juce::MemoryBlock& bytes, const juce::String& name);
+    void retireSample();
+    void installSample (std::shared_ptr<SampleData> layer);
+
     // Guards the preset name and the sample members against a host saving state on its own thread.
     mutable std::mutex sessionLock;
     juce::String presetName { "Init Kick" };
@@ -85,6 +107,8 @@ private:
     std::vector<std::shared_ptr<SampleData>> retiredSamples;
     juce::MemoryBlock sampleFileBytes;
     juce::String sampleName;
+    juce::String sampleFileText; // text form of sampleFileBytes, made on the first save after a change
+    juce::String sampleNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrelProcessor)
 };

@@ -85,7 +85,7 @@ TEST_F (HostRobustness, PreparedAgainWithANewRate)
     hosttest::useShortKick (*plugin);
     hosttest::HostTransport transport;
     hosttest::render (*plugin, 4096, 512, {}, &transport);
-    hosttest::pumpMessages();
+    hosttest::pumpMessages(); // the host hears of the plug-in's latency on its message thread
     const int latency = plugin->getLatencySamples();
     EXPECT_GT (latency, 0);
 

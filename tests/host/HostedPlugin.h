@@ -58,6 +58,35 @@ inline juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
     return component;
 }
 
+// Restores the plug-in's own state bytes, framed as the host frames them.
+inline void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+// Plays one note-on and returns the first numSamples of the main output.
+inline juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& plugin, int numSamples = 8192, int blockSize = 512)
+{
+    plugin.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> output (2, numSamples);
+    juce::AudioBuffer<float> block (plugin.getTotalNumOutputChannels(), blockSize);
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 0);
+        block.clear();
+        plugin.processBlock (block, midi);
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, start, block, c, 0, std::min (blockSize, numSamples - start));
+    }
+    return output;
+}
+
 // The plain parameter values as the plug-in saves them, by id.
 inline std::map<juce::String, juce::String> savedParameterValues (juce::AudioPluginInstance& plugin)
 {

@@ -1,54 +1,11 @@
-// Replaces the global allocation functions of the whole test program with ones that count the
-// allocations of a thread while it has counting switched on.
 #include "EngineTestSupport.h"
+#include "support/RealtimeWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <thread>
-
-namespace
-{
-
-thread_local bool countingAllocations = false;
-thread_local int allocationCount = 0;
-
-void* allocate (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationCount;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    std::abort();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countingAllocations)
-        ++allocationCount;
-    const auto a = (std::size_t) alignment;
-    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
-        return p;
-    std::abort();
-}
-
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -67,7 +24,7 @@ std::shared_ptr<tb::SampleData> toneLayer (int length, float level)
 
 // Every sound variant, hits on and between block borders, parameter changes that recompute the
 // equaliser and the reverb, blocks of the prepared size, shorter ones and longer ones.
-TEST (RealTimeSafety, RenderingAllocatesNothing)
+TEST (RealTimeSafety, RenderingAllocatesAndLocksNothing)
 {
     auto engine = preparedEngine (48000.0, 512);
     engine->setEngineSample (toneLayer (20000, 0.9f));
@@ -79,7 +36,7 @@ TEST (RealTimeSafety, RenderingAllocatesNothing)
     for (int i = 0; i < 90; ++i)
         hits.push_back ({ i * 17, 0.3f + 0.007f * (float) i, i % 3 == 0 ? 30 + i : -1 });
 
-    int allocations = 0;
+    testsupport::RealtimeCounts total;
     for (int variant = 0; variant < 42; ++variant)
     {
         tb::KickParams p;
@@ -97,15 +54,15 @@ TEST (RealTimeSafety, RenderingAllocatesNothing)
         for (const int n : { 512, 100, 1500, 4096 })
         {
             const int count = (int) std::count_if (hits.begin(), hits.end(), [n] (const auto& h) { return h.sampleOffset < n; });
-            countingAllocations = true;
+            const testsupport::RealtimeWatch watch;
             engine->renderBlock (p, 128.0, hits.data(), count, main, variant % 2 == 0 ? rumble : nullptr, n);
             engine->renderBlock (p, 128.0, nullptr, 0, main, rumble, n);
-            countingAllocations = false;
+            total.allocations += watch.counts().allocations;
+            total.locks += watch.counts().locks;
         }
-        allocations += allocationCount;
-        allocationCount = 0;
     }
-    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (total.allocations, 0);
+    EXPECT_EQ (total.locks, 0);
 }
 
 TEST (RealTimeSafety, SampleLayerIsHandedOverAndRemoved)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/SampleData.h"
+
+#include <memory>
+
+namespace tb
+{
+
+// The largest sample file accepted: 40 x 1,048,576 bytes.
+constexpr size_t maxSampleFileBytes = 41943040;
+
+// Decodes the bytes of an audio file into a sample layer: the first of JUCE's basic formats that
+// accepts the bytes wins (chosen by content, never by a file extension); the layer is the mean of
+// the file's channels over at most its first 8 seconds, peak-normalised to 0.95. On failure returns
+// nothing and sets error to the message for the user.
+std::shared_ptr<SampleData> decodeSampleLayer (const void* data, size_t numBytes, const juce::String& name, juce::String& error);
+
+} // namespace tb

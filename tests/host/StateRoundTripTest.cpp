@@ -1,0 +1,162 @@
+#include "HostedPlugin.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A short stereo WAV made here: a decaying 60 Hz thump.
+juce::MemoryBlock thumpFile()
+{
+    juce::MemoryBlock bytes;
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, 2, 24, {}, 0));
+        juce::AudioBuffer<float> buffer (2, 12000);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto v = 0.8f * std::exp (-(float) i / 3000.0f) * std::sin (juce::MathConstants<float>::twoPi * 60.0f * (float) i / 48000.0f);
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    return bytes;
+}
+
+// The plug-in's state with a sample layer added, as a session saved elsewhere would hold it.
+juce::MemoryBlock withSample (const juce::MemoryBlock& component, const juce::String& name, const juce::MemoryBlock& file)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    if (xml == nullptr)
+        return {};
+    xml->setAttribute ("sampleName", name);
+    xml->setAttribute ("sampleData", file.toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    return state;
+}
+
+std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& component)
+{
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+
+bool isSilent (const juce::AudioBuffer<float>& buffer)
+{
+    return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
+}
+
+bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return false;
+    return true;
+}
+
+class HostedState : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        first = hosttest::loadPlugin();
+        second = hosttest::loadPlugin();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> first, second;
+};
+
+TEST_F (HostedState, RoundTripWithASampleLayer)
+{
+    // Move a few parameters of every kind away from their defaults.
+    auto& parameters = first->getParameters();
+    for (int index : { 0, 3, 9, 20, 33, 47, 52, 60, 74 })
+        parameters[index]->setValueNotifyingHost (parameters[index]->getDefaultValue() > 0.5f ? 0.2f : 0.8f);
+    hosttest::processSilence (*first);
+
+    hosttest::setComponentState (*first, withSample (hosttest::componentState (*first), "Hosted Thump", thumpFile()));
+    const auto saved = hosttest::componentState (*first);
+    const auto xml = stateXml (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("sampleName"), "Hosted Thump");
+    EXPECT_EQ (xml->getStringAttribute ("sampleData"), thumpFile().toBase64Encoding());
+
+    hosttest::setComponentState (*second, saved);
+    const auto savedAgain = hosttest::componentState (*second);
+    EXPECT_EQ (savedAgain, saved);
+    EXPECT_EQ (hosttest::savedParameterValues (*second), hosttest::savedParameterValues (*first));
+    for (int i = 0; i < 75; ++i)
+        EXPECT_EQ (second->getParameters()[i]->getValue(), parameters[i]->getValue()) << i;
+
+    // The layer plays: the same state without it sounds different.
+    const auto withLayer = hosttest::renderNote (*second);
+    auto third = hosttest::loadPlugin();
+    ASSERT_NE (third, nullptr);
+    auto withoutSample = stateXml (saved);
+    withoutSample->removeAttribute ("sampleName");
+    withoutSample->removeAttribute ("sampleData");
+    juce::MemoryBlock noLayerState;
+    juce::AudioProcessor::copyXmlToBinary (*withoutSample, noLayerState);
+    hosttest::setComponentState (*third, noLayerState);
+    const auto withoutLayer = hosttest::renderNote (*third);
+
+    EXPECT_FALSE (isSilent (withLayer));
+    EXPECT_FALSE (sameAudio (withLayer, withoutLayer));
+}
+
+TEST_F (HostedState, StateWithoutASampleRemovesTheLayer)
+{
+    const auto plain = hosttest::componentState (*first);
+    hosttest::setComponentState (*second, withSample (plain, "Gone Soon", thumpFile()));
+    ASSERT_TRUE (stateXml (hosttest::componentState (*second))->hasAttribute ("sampleData"));
+
+    hosttest::setComponentState (*second, plain);
+    const auto after = stateXml (hosttest::componentState (*second));
+    EXPECT_FALSE (after->hasAttribute ("sampleName"));
+    EXPECT_FALSE (after->hasAttribute ("sampleData"));
+    EXPECT_TRUE (sameAudio (hosttest::renderNote (*second), hosttest::renderNote (*first)));
+}
+
+TEST_F (HostedState, CorruptStatesChangeNothing)
+{
+    first->getParameters()[3]->setValueNotifyingHost (0.9f);
+    hosttest::processSilence (*first);
+    const auto before = hosttest::componentState (*first);
+    const auto xml = stateXml (before);
+    ASSERT_NE (xml, nullptr);
+
+    auto truncated = before;
+    truncated.setSize (before.getSize() / 3);
+    auto wrongMagic = before;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    juce::String deep ("<?xml version=\"1.0\"?><Tambrel>");
+    for (int i = 0; i < 50000; ++i)
+        deep << "<a>";
+    juce::MemoryBlock deepState;
+    {
+        juce::MemoryOutputStream out (deepState, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) deep.getNumBytesAsUTF8());
+        out << deep;
+        out.writeByte (0);
+    }
+
+    for (const auto& state : { truncated, wrongMagic, deepState, withSample (before, "x", juce::MemoryBlock ("not audio", 9)) })
+    {
+        hosttest::setComponentState (*first, state);
+        const auto now = stateXml (hosttest::componentState (*first));
+        ASSERT_NE (now, nullptr);
+        for (const auto* param : now->getChildWithTagNameIterator ("PARAM"))
+            EXPECT_EQ (param->getStringAttribute ("value"),
+                       xml->getChildByAttribute ("id", param->getStringAttribute ("id"))->getStringAttribute ("value"));
+    }
+}
+
+} // namespace

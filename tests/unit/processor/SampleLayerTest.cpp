@@ -1,0 +1,367 @@
+#include "TestAudioFiles.h"
+#include "processor/PluginState.h"
+#include "processor/SampleDecoder.h"
+#include "processor/TambrelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+const juce::String notAudio = "That file isn't an audio file Quibel Grollan can read (try WAV, AIFF, FLAC or MP3).";
+const juce::String empty = "That sample is empty.";
+const juce::String tooBig = "That file is too big for a kick layer (over 40 MB).";
+
+float layerPeak (const tb::SampleData& layer)
+{
+    return layer.buffer.getMagnitude (0, 0, layer.buffer.getNumSamples());
+}
+
+// A canonical 44-byte WAV header followed by dataBytes bytes of zeros.
+juce::MemoryBlock wavWithHeader (int channels, juce::uint32 rate, int bits, juce::uint32 claimedDataBytes, int dataBytes)
+{
+    juce::MemoryOutputStream out;
+    const auto blockAlign = (juce::uint16) (channels * bits / 8);
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + claimedDataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt ((int) rate);
+    out.writeInt ((int) (rate * blockAlign));
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) claimedDataBytes);
+    out.writeRepeatedByte (0, (size_t) dataBytes);
+    return out.getMemoryBlock();
+}
+
+// A 16-bit mono WAV with a metadata chunk before its data that claims far more than the file holds.
+juce::MemoryBlock wavWithGreedyChunk (const char* tag)
+{
+    const auto plain = wavWithHeader (1, 48000, 16, 64, 64);
+    juce::MemoryOutputStream out;
+    out.write (plain.getData(), 36); // up to the end of "fmt "
+    out.write (tag, 4);
+    out.writeInt ((int) 0xf0000000u);
+    out.writeRepeatedByte (0, 16);
+    out.write (juce::addBytesToPointer (plain.getData(), 36), plain.getSize() - 36);
+    return out.getMemoryBlock();
+}
+
+// An AIFF header (44100 Hz) followed by dataBytes bytes of zeros; with greedyTag, a chunk of that
+// name between COMM and SSND claims far more than the file holds.
+juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, int dataBytes, const char* greedyTag = nullptr)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 26 + 16 + dataBytes + (greedyTag != nullptr ? 24 : 0));
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian ((int) frames);
+    out.writeShortBigEndian ((short) bits);
+    const juce::uint8 rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate44100, sizeof (rate44100));
+    if (greedyTag != nullptr)
+    {
+        out.write (greedyTag, 4);
+        out.writeIntBigEndian ((int) 0xf0000000u);
+        out.writeRepeatedByte (0, 16);
+    }
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + dataBytes);
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    out.writeRepeatedByte (0, (size_t) dataBytes);
+    return out.getMemoryBlock();
+}
+
+// Silent MPEG-1 layer III frames (128 kbit/s, 44100 Hz, mono): all-zero side information.
+juce::MemoryBlock silentMp3 (int numFrames)
+{
+    juce::MemoryOutputStream out;
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const juce::uint8 header[] = { 0xff, 0xfb, 0x90, 0xc0 };
+        out.write (header, 4);
+        out.writeRepeatedByte (0, 417 - 4);
+    }
+    return out.getMemoryBlock();
+}
+
+struct DecodeCase
+{
+    const char* what;
+    juce::MemoryBlock bytes;
+    const juce::String* error; // nullptr: decodes
+    int frames = 0;
+    float peak = 0.0f;
+};
+
+std::vector<DecodeCase> decodeCases()
+{
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    const auto inverted = [] (int c, int i) { return c == 0 ? testaudio::sine (0, i) : -testaudio::sine (0, i); };
+    const auto threeLevels = [] (int c, int) { return 0.1f * (float) (c + 1); }; // mean 0.2
+    const auto loud = [] (int, int i) { return i == 7 ? -2.0f : 1.0f; };
+
+    return {
+        { "16 frames", testaudio::wav (1, 48000, 16), nullptr, 16, 0.95f },
+        { "15 frames", testaudio::wav (1, 48000, 15), &empty },
+        { "no bytes", {}, &notAudio },
+        { "text", juce::MemoryBlock ("not a sound", 11), &notAudio },
+        { "3 seconds load whole", testaudio::wav (1, 48000, 144000), nullptr, 144000, 0.95f },
+        { "10 seconds are cut to 8", testaudio::wav (1, 48000, 480000), nullptr, 384000, 0.95f },
+        { "stereo that cancels is a silent layer", testaudio::wav (2, 44100, 1000, inverted, 24), nullptr, 1000, 0.0f },
+        { "three channels mix to their mean", testaudio::wav (3, 44100, 100, threeLevels, 32), nullptr, 100, 0.95f },
+        { "float peak 2.0", testaudio::wav (1, 44100, 100, loud, 32), nullptr, 100, 0.95f },
+        { "AIFF", testaudio::writeAudio (aiff, 2, 44100, 16, 5000), nullptr, 5000, 0.95f },
+        { "FLAC", testaudio::writeAudio (flac, 1, 96000, 24, 5000), nullptr, 5000, 0.95f },
+        { "Ogg Vorbis", testaudio::writeAudio (ogg, 2, 48000, 16, 48000), nullptr, 48000, 0.95f },
+        { "MP3", silentMp3 (40), nullptr, -1, 0.0f },
+        // Headers that would size buffers no sample needs.
+        { "sample rate 2 GHz", wavWithHeader (1, 2000000000u, 16, 64, 64), &notAudio },
+        { "sample rate 1 Hz", wavWithHeader (1, 1, 16, 64, 64), &notAudio },
+        { "65535 channels", wavWithHeader (65535, 48000, 8, 65535 * 64, 64), &notAudio },
+        { "AIFF made here", aiffWithHeader (1, 16, 100, 200), nullptr, 100, 0.0f },
+        // Found by fuzzing: frames this wide make JUCE's AIFF reader loop for ever.
+        { "AIFF with 65289-bit samples", aiffWithHeader (1, 65289, 40, 64), &notAudio },
+        { "AIFF with 0-bit samples", aiffWithHeader (1, 0, 40, 64), &notAudio },
+        // Found by fuzzing: JUCE's WAV and AIFF readers allocate these chunks at their claimed size.
+        { "WAV bext claiming 4 GB", wavWithGreedyChunk ("bext"), &notAudio },
+        { "WAV smpl claiming 4 GB", wavWithGreedyChunk ("smpl"), &notAudio },
+        { "WAV cue claiming 4 GB", wavWithGreedyChunk ("cue "), &notAudio },
+        { "WAV unknown chunk claiming 4 GB is skipped, data and all", wavWithGreedyChunk ("abcd"), &empty },
+        { "AIFF INST claiming 4 GB", aiffWithHeader (1, 16, 100, 200, "INST"), &notAudio },
+        { "60 bytes claiming 4 GB", wavWithHeader (2, 48000, 16, 0xfffffff0u, 16), &empty },
+    };
+}
+
+TEST (SampleDecoder, FilesMadeHere)
+{
+    for (const auto& c : decodeCases())
+    {
+        juce::String error ("untouched");
+        const auto layer = tb::decodeSampleLayer (c.bytes.getData(), c.bytes.getSize(), "kick", error);
+
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ (layer, nullptr) << c.what;
+            EXPECT_EQ (error, *c.error) << c.what;
+            continue;
+        }
+
+        ASSERT_NE (layer, nullptr) << c.what << ": " << error;
+        EXPECT_EQ (error, "untouched") << c.what;
+        EXPECT_EQ (layer->buffer.getNumChannels(), 1) << c.what;
+        if (c.frames > 0)
+            EXPECT_EQ (layer->buffer.getNumSamples(), c.frames) << c.what;
+        else
+            EXPECT_GE (layer->buffer.getNumSamples(), 16) << c.what;
+        EXPECT_NEAR (layerPeak (*layer), c.peak, 1.0e-6f) << c.what;
+        EXPECT_EQ (layer->name, "kick");
+    }
+}
+
+TEST (SampleDecoder, GainsAndRates)
+{
+    juce::String error;
+    const auto half = testaudio::wav (1, 44100, 64, [] (int, int i) { return i == 3 ? 0.5f : 0.25f; }, 32);
+    const auto layer = tb::decodeSampleLayer (half.getData(), half.getSize(), "half", error);
+    ASSERT_NE (layer, nullptr);
+    EXPECT_FLOAT_EQ (layer->buffer.getSample (0, 3), 0.5f * (0.95f / 0.5f)); // gain 1.9
+    EXPECT_FLOAT_EQ (layer->buffer.getSample (0, 0), 0.25f * (0.95f / 0.5f));
+    EXPECT_EQ (layer->sampleRate, 44100.0);
+
+    const auto loud = testaudio::wav (1, 22050, 64, [] (int, int i) { return i == 9 ? 2.0f : 1.0f; }, 32);
+    const auto loudLayer = tb::decodeSampleLayer (loud.getData(), loud.getSize(), "loud", error);
+    ASSERT_NE (loudLayer, nullptr);
+    EXPECT_FLOAT_EQ (loudLayer->buffer.getSample (0, 0), 0.475f);
+    EXPECT_EQ (loudLayer->sampleRate, 22050.0);
+
+    const auto mean = testaudio::wav (3, 44100, 32, [] (int c, int) { return 0.1f * (float) (c + 1); }, 32);
+    const auto meanLayer = tb::decodeSampleLayer (mean.getData(), mean.getSize(), "mean", error);
+    ASSERT_NE (meanLayer, nullptr);
+    EXPECT_FLOAT_EQ (meanLayer->buffer.getSample (0, 5), 0.95f); // constant 0.2, normalised
+}
+
+TEST (SampleDecoder, NonFiniteSamplesBecomeSilence)
+{
+    const auto bad = [] (int, int i)
+    {
+        return i == 2 ? std::numeric_limits<float>::quiet_NaN()
+             : i == 4 ? std::numeric_limits<float>::infinity()
+             : i == 6 ? 0.5f : 0.1f;
+    };
+    const auto bytes = testaudio::wav (1, 48000, 32, bad, 32);
+    juce::String error;
+    const auto layer = tb::decodeSampleLayer (bytes.getData(), bytes.getSize(), "bad", error);
+    ASSERT_NE (layer, nullptr);
+    EXPECT_EQ (layer->buffer.getSample (0, 2), 0.0f);
+    EXPECT_EQ (layer->buffer.getSample (0, 4), 0.0f);
+    EXPECT_FLOAT_EQ (layer->buffer.getSample (0, 6), 0.95f);
+}
+
+TEST (SampleDecoder, BasicFormatsIncludeMp3Last)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::StringArray names;
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+        names.add (formats.getKnownFormat (i)->getFormatName());
+    EXPECT_EQ (names.joinIntoString (","), "WAV file,AIFF file,FLAC file,Ogg-Vorbis file,MP3 file");
+}
+
+//==============================================================================
+class SampleLayer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("layers");
+        ASSERT_TRUE (folder.createDirectory());
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File fileWith (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (testaudio::writeFile (file, bytes));
+        return file;
+    }
+
+    // The sample file's bytes as the processor saves them.
+    juce::MemoryBlock savedSampleBytes()
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto restored = tb::readPluginState (state.getData(), (int) state.getSize());
+        return restored && restored->sample == tb::StateSample::bytes ? restored->sampleBytes : juce::MemoryBlock();
+    }
+
+    juce::File folder;
+    tb::TambrelProcessor processor;
+};
+
+TEST_F (SampleLayer, LoadKeepsTheFileAndItsName)
+{
+    const auto bytes = testaudio::wav (1, 48000, 480);
+    juce::String error;
+    ASSERT_TRUE (processor.loadSampleFile (fileWith ("Big Thump.v2.wav", bytes), error)) << error;
+    EXPECT_EQ (processor.getSampleName(), "Big Thump.v2");
+    ASSERT_NE (processor.engine.engineSample(), nullptr);
+    EXPECT_EQ (processor.engine.engineSample()->name, "Big Thump.v2");
+    EXPECT_EQ (savedSampleBytes(), bytes);
+
+    // Chosen by content: a WAV file named .mp3 loads through the WAV reader.
+    ASSERT_TRUE (processor.loadSampleFile (fileWith ("actually.mp3", bytes), error)) << error;
+    EXPECT_EQ (processor.getSampleName(), "actually");
+
+    processor.clearSample();
+    EXPECT_EQ (processor.engine.engineSample(), nullptr);
+    EXPECT_EQ (processor.getSampleName(), "");
+    EXPECT_TRUE (savedSampleBytes().isEmpty());
+}
+
+TEST_F (SampleLayer, FailuresChangeNothing)
+{
+    juce::String error;
+    ASSERT_TRUE (processor.loadSampleFile (fileWith ("first.wav", testaudio::wav (1, 48000, 100)), error));
+    const auto playing = processor.engine.engineSample();
+    const auto keptBytes = savedSampleBytes();
+
+    const auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto fifoLink = folder.getChildFile ("link to pipe.wav");
+    ASSERT_TRUE (fifo.createSymbolicLink (fifoLink, true));
+
+    struct Case
+    {
+        juce::File file;
+        juce::String message;
+    };
+    const std::vector<Case> cases {
+        { folder.getChildFile ("missing.wav"), "Couldn't read missing.wav" },
+        { folder, "Couldn't read " + folder.getFileName() },
+        { fifo, "Couldn't read pipe.wav" },
+        { fifoLink, "Couldn't read link to pipe.wav" },
+        { juce::File ("/dev/zero"), "Couldn't read zero" },
+        { fileWith ("zero.wav", {}), notAudio },
+        { fileWith ("notes.wav", juce::MemoryBlock ("hello", 5)), notAudio },
+        { fileWith ("short.wav", testaudio::wav (1, 48000, 15)), empty },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String message;
+        EXPECT_FALSE (processor.loadSampleFile (c.file, message)) << c.file.getFileName();
+        EXPECT_EQ (message, c.message);
+        EXPECT_EQ (processor.engine.engineSample(), playing);
+        EXPECT_EQ (processor.getSampleName(), "first");
+        EXPECT_EQ (savedSampleBytes(), keptBytes);
+    }
+}
+
+TEST_F (SampleLayer, FortyMegabyteLimit)
+{
+    // An 8-bit mono WAV of exactly the limit.
+    const int dataBytes = (int) tb::maxSampleFileBytes - 44;
+    auto bytes = wavWithHeader (1, 48000, 8, (juce::uint32) dataBytes, dataBytes);
+    ASSERT_EQ (bytes.getSize(), tb::maxSampleFileBytes);
+
+    juce::String error;
+    ASSERT_TRUE (processor.loadSampleFile (fileWith ("limit.wav", bytes), error)) << error;
+    EXPECT_EQ (processor.engine.engineSample()->buffer.getNumSamples(), 384000);
+
+    bytes.append ("x", 1);
+    EXPECT_FALSE (processor.loadSampleFile (fileWith ("over.wav", bytes), error));
+    EXPECT_EQ (error, tooBig);
+    EXPECT_EQ (processor.getSampleName(), "limit");
+}
+
+TEST_F (SampleLayer, RetiredLayersKeepTheFourMostRecent)
+{
+    std::vector<std::weak_ptr<tb::SampleData>> loaded;
+    juce::String error;
+    for (int n = 0; n < 6; ++n)
+    {
+        ASSERT_TRUE (processor.loadSampleFile (fileWith ("k" + juce::String (n) + ".wav", testaudio::wav (1, 48000, 100 + n)), error));
+        loaded.push_back (processor.engine.engineSample());
+    }
+
+    const auto alive = [&loaded]
+    {
+        juce::String s;
+        for (const auto& w : loaded)
+            s << (w.expired() ? "-" : "x");
+        return s;
+    };
+
+    EXPECT_EQ (alive(), "-xxxxx"); // layers 1 to 4 retired, layer 5 installed
+    processor.clearSample();
+    EXPECT_EQ (alive(), "--xxxx"); // the cleared one is retired last
+}
+
+TEST_F (SampleLayer, FromMemoryInstallsWithoutKeepingBytes)
+{
+    const auto bytes = testaudio::wav (2, 44100, 300);
+    juce::String error;
+    ASSERT_TRUE (processor.loadSampleFromMemory (bytes.getData(), bytes.getSize(), "memory", error));
+    EXPECT_EQ (processor.engine.engineSample()->name, "memory");
+    EXPECT_EQ (processor.getSampleName(), "");
+    EXPECT_TRUE (savedSampleBytes().isEmpty());
+
+    EXPECT_FALSE (processor.loadSampleFromMemory ("abc", 3, "junk", error));
+    EXPECT_EQ (error, notAudio);
+    EXPECT_EQ (processor.engine.engineSample()->name, "memory");
+}
+
+} // namespace
