@@ -1,5 +1,6 @@
 #include "processor/TambrelProcessor.h"
 #include "support/RealtimeWatch.h"
+#include "TestAudioFiles.h"
 #include "TestPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,9 @@ TEST (RealtimeWatch, CountsAllocationsAndLocksOfItsThreadOnly)
 TEST_F (AudioCallback, AllocatesNothingAndTakesNoLock)
 {
     enableRumbleBus();
+    const auto layer = testaudio::wav (1, 44100.0, 20000);
+    juce::String error;
+    ASSERT_TRUE (processor.loadSampleFromMemory (layer.getData(), layer.getSize(), "layer.wav", error)) << error;
     processor.applyValues ({ { "rmb_output", 1 }, { "seq_rate", 3 }, { "seq_human", 1 }, { "seq_swing", 0.6f } }, false);
     for (int n = 1; n <= 16; ++n)
         setParameter ("step" + juce::String (n), 5); // roll x3: more hits than the list holds
