@@ -26,6 +26,7 @@ void KickEngine::prepareEngine (double newSampleRate, int maximumBlock)
 void KickEngine::resetEngine()
 {
     voices.resetVoices();
+    samplesSinceReset = 0;
     drive.resetDrive();
     shape.resetShape();
     rumbleTail.resetRumble();
@@ -92,10 +93,11 @@ void KickEngine::renderPiece (const KickParams& params, double bpm, const Sample
             voices.renderVoices (setup, kick + rendered, sub + rendered, position - rendered);
             rendered = position;
         }
-        voices.triggerVoice (params, hit, layer, sampleRate);
+        voices.triggerVoice (params, hit, samplesSinceReset + (std::uint64_t) position, layer, sampleRate);
         duckMarks.addMark (position);
     }
     voices.renderVoices (setup, kick + rendered, sub + rendered, n - rendered);
+    samplesSinceReset += (std::uint64_t) n;
 
     drive.processDrive (params, kick, n);
     shape.processShape (params, kick, sub, n);

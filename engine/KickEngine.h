@@ -62,6 +62,7 @@ private:
     double sampleRate = 48000.0;
     int maxBlock = 512;
     KickVoices voices;
+    std::uint64_t samplesSinceReset = 0; // where the next block starts in the timeline
     std::vector<float> kickBus;
     std::vector<float> subBus;
     DriveStage drive;

@@ -235,7 +235,8 @@ void KickVoices::resetVoices()
     voices.fill (KickVoice {});
 }
 
-void KickVoices::triggerVoice (const KickParams& p, const StepHit& hit, const SampleData* layer, double sampleRate)
+void KickVoices::triggerVoice (const KickParams& p, const StepHit& hit, std::uint64_t timelineSample,
+                               const SampleData* layer, double sampleRate)
 {
     bool anySounding = false;
     for (auto& v : voices)
@@ -270,7 +271,7 @@ void KickVoices::triggerVoice (const KickParams& p, const StepHit& hit, const Sa
     lastHz = hz;
 
     voice.impulse = 1.0f;
-    voice.noiseState = ((std::uint32_t) hit.sampleOffset * 0x9E3779B1u)
+    voice.noiseState = ((std::uint32_t) timelineSample * 0x9E3779B1u)
                      ^ (std::uint32_t) (velocity * 1000.0f) ^ 0x9E3779B9u;
 
     if (layer != nullptr)

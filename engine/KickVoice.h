@@ -59,8 +59,10 @@ class KickVoices
 public:
     void resetVoices();
 
-    // Starts the next voice for the hit; every other sounding voice fades out over 4 ms.
-    void triggerVoice (const KickParams& params, const StepHit& hit, const SampleData* layer, double sampleRate);
+    // Starts the next voice for the hit; every other sounding voice fades out over 4 ms. The click's
+    // noise is seeded by the hit's sample in the timeline, so the host's block size cannot change it.
+    void triggerVoice (const KickParams& params, const StepHit& hit, std::uint64_t timelineSample,
+                       const SampleData* layer, double sampleRate);
 
     // Adds count samples of every active voice, in voice order, to the kick and sub buses.
     void renderVoices (const VoiceSetup& setup, float* kick, float* sub, int count);

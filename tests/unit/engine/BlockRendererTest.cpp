@@ -13,7 +13,7 @@ using namespace enginetest;
 constexpr double rate = 48000.0;
 
 // The default sound with a click that has no noise: the noise clicks seed their noise from the
-// hit's offset inside its block, so only they sound different when the host's blocks differ.
+// hit's sample in the timeline, so a hit moved in time gets other noise.
 tb::KickParams defaultSoundWithTick()
 {
     tb::KickParams p;
@@ -64,9 +64,9 @@ TEST (BlockRenderer, AHitSoundsFromItsOwnSample)
     }
 }
 
-TEST (BlockRenderer, TheSameTimelineSoundsTheSameInAnyBlockSize)
+// Renders one timeline in blocks of many sizes and expects every sample to match.
+void expectTheSameInAnyBlockSize (tb::KickParams p)
 {
-    auto p = defaultSoundWithTick();
     p.rmb_output = 1;
     p.glide = 30.0f;
     p.smp_pitch = -7.0f;
@@ -92,6 +92,17 @@ TEST (BlockRenderer, TheSameTimelineSoundsTheSameInAnyBlockSize)
         EXPECT_EQ (out.right, expected.right) << blockSize;
         EXPECT_EQ (out.rumbleLeft, expected.rumbleLeft) << blockSize;
         EXPECT_EQ (out.rumbleRight, expected.rumbleRight) << blockSize;
+    }
+}
+
+TEST (BlockRenderer, TheSameTimelineSoundsTheSameInAnyBlockSize)
+{
+    for (int clickType = 0; clickType < 6; ++clickType)
+    {
+        SCOPED_TRACE (clickType);
+        tb::KickParams p;
+        p.click_type = clickType;
+        expectTheSameInAnyBlockSize (p);
     }
 }
 

@@ -236,9 +236,9 @@ TEST (KickVoice, ANewHitFadesTheSoundingVoicesOverFourMilliseconds)
     const tb::VoiceSetup setup (p, nullptr, rate);
     std::vector<float> kick (4096), sub (4096);
 
-    voices.triggerVoice (p, { 0, 1.0f, -1 }, nullptr, rate);
+    voices.triggerVoice (p, { 0, 1.0f, -1 }, 0, nullptr, rate);
     voices.renderVoices (setup, kick.data(), sub.data(), 1000);
-    voices.triggerVoice (p, { 0, 1.0f, -1 }, nullptr, rate);
+    voices.triggerVoice (p, { 0, 1.0f, -1 }, 0, nullptr, rate);
     voices.renderVoices (setup, kick.data(), sub.data(), 190);
     EXPECT_TRUE (voices.voices[0].active);
     voices.renderVoices (setup, kick.data(), sub.data(), 4);
@@ -246,8 +246,8 @@ TEST (KickVoice, ANewHitFadesTheSoundingVoicesOverFourMilliseconds)
     EXPECT_TRUE (voices.voices[1].active);
 
     // The fourth overlapping hit takes the first voice again, at once and at full level.
-    voices.triggerVoice (p, { 0, 1.0f, -1 }, nullptr, rate);
-    voices.triggerVoice (p, { 0, 1.0f, -1 }, nullptr, rate);
+    voices.triggerVoice (p, { 0, 1.0f, -1 }, 0, nullptr, rate);
+    voices.triggerVoice (p, { 0, 1.0f, -1 }, 0, nullptr, rate);
     EXPECT_TRUE (voices.voices[0].active);
     EXPECT_EQ (voices.voices[0].fade, 1.0f);
     EXPECT_EQ (voices.voices[0].fadeStep, 0.0f);
