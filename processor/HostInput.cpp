@@ -23,11 +23,13 @@ BlockTransport readTransport (juce::AudioPlayHead* playHead)
             if (const auto bpm = position->getBpm())
                 transport.bpm = *bpm;
 
-            if (const auto ppq = position->getPpqPosition())
-                if (std::isfinite (*ppq))
-                    transport.ppq = *ppq;
+            const auto ppq = position->getPpqPosition();
+            const bool hasBeat = ppq && std::isfinite (*ppq);
+            if (hasBeat)
+                transport.ppq = *ppq;
 
-            transport.playing = position->getIsPlaying();
+            // Without a beat position every block would sit on beat 0 and replay its first step.
+            transport.playing = position->getIsPlaying() && hasBeat;
         }
     }
 

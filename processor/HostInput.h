@@ -21,7 +21,8 @@ struct BlockTransport
 double clampTempo (double bpm);
 
 // Reads the play head (null allowed). What the position does not carry, or carries as a
-// non-finite number, keeps the default of BlockTransport.
+// non-finite number, keeps the default of BlockTransport; a host that plays without saying
+// where counts as not playing.
 BlockTransport readTransport (juce::AudioPlayHead* playHead);
 
 // Appends a hit for every note-on (any channel, velocity above 0) of a block of numSamples

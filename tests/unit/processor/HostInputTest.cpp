@@ -24,7 +24,7 @@ TEST (HostInput, TransportAndTempo)
     const juce::Optional<double> none;
     const std::vector<Case> cases {
         { "no position", false, none, none, false, { 128.0, 0.0, false } },
-        { "position without tempo or beat", true, none, none, true, { 128.0, 0.0, true } },
+        { "playing without tempo or beat", true, none, none, true, { 128.0, 0.0, false } },
         { "full position", true, 140.0, 12.5, true, { 140.0, 12.5, true } },
         { "stopped host", true, 90.0, 3.0, false, { 90.0, 3.0, false } },
         { "tempo below 20", true, 10.0, 1.0, true, { 20.0, 1.0, true } },
@@ -33,8 +33,8 @@ TEST (HostInput, TransportAndTempo)
         { "tempo above 999", true, 5000.0, 1.0, true, { 999.0, 1.0, true } },
         { "tempo not a number", true, nan, 1.0, true, { 128.0, 1.0, true } },
         { "infinite tempo", true, inf, 1.0, true, { 128.0, 1.0, true } },
-        { "position not a number", true, 120.0, nan, true, { 120.0, 0.0, true } },
-        { "infinite position", true, 120.0, -inf, true, { 120.0, 0.0, true } },
+        { "position not a number", true, 120.0, nan, true, { 120.0, 0.0, false } },
+        { "infinite position", true, 120.0, -inf, true, { 120.0, 0.0, false } },
         { "pre-roll", true, 120.0, -2.0, true, { 120.0, -2.0, true } },
     };
 
