@@ -2,33 +2,15 @@
 // one line per parameter and per program, for the host-side tests to compare against.
 #include "processor/FactoryPresets.h"
 #include "processor/ParameterTable.h"
-
-#include <iostream>
+#include "support/BareProcessor.h"
 
 namespace
 {
 
 // Just enough of a processor to own a parameter state built from the table.
-struct LayoutOnlyProcessor : juce::AudioProcessor
+struct LayoutOnlyProcessor : testsupport::BareProcessor
 {
     LayoutOnlyProcessor() : state (*this, nullptr, "Tambrel", tb::createParameterLayout()) {}
-
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

@@ -1,4 +1,5 @@
 #include "processor/TambrelProcessor.h"
+#include "support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,6 @@ float plainValue (tb::TambrelProcessor& processor, const juce::String& id)
 {
     return processor.parameters.getRawParameterValue (id)->load();
 }
-
-// Counts complete change gestures the host would see.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener (this);
-    }
-    ~GestureCounter() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener (this);
-    }
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
-
-    juce::AudioProcessor& processor;
-    int changes = 0;
-    int gestures = 0;
-};
 
 TEST (ProcessorCore, FreshInstanceReportsItself)
 {
@@ -170,13 +150,13 @@ TEST (ParameterWrites, ApplyValuesWithAndWithoutReset)
     EXPECT_FLOAT_EQ (plainValue (processor, "glide"), 100.0f);
 
     // The same list again makes no gesture at all.
-    GestureCounter counter (processor);
+    testsupport::HostView counter (processor);
     processor.applyValues ({ { "drive_amt", 0.9f }, { "body_level", 1.5f }, { "click_type", 2.4f } }, true);
-    EXPECT_EQ (counter.gestures, 0);
+    EXPECT_EQ (counter.begins, 0);
     EXPECT_EQ (counter.changes, 0);
 
     processor.applyValues ({ { "drive_amt", 0.5f }, { "drive_amt", 0.6f } }, false);
-    EXPECT_EQ (counter.gestures, 2);
+    EXPECT_EQ (counter.begins, 2);
     EXPECT_FLOAT_EQ (plainValue (processor, "drive_amt"), 0.6f);
 }
 

@@ -1,5 +1,6 @@
 #include "processor/TambrelProcessor.h"
 #include "shared/BriselHistory.h"
+#include "support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace
 {
 
 // The smallest processor the history can watch: three continuous knobs from 0 to 1.
-class ThreeKnobs : public juce::AudioProcessor
+class ThreeKnobs : public testsupport::BareProcessor
 {
 public:
     ThreeKnobs()
@@ -18,43 +19,6 @@ public:
             addParameter (new juce::AudioParameterFloat (juce::ParameterID { "knob" + juce::String (i), 1 },
                                                          "Knob " + juce::String (i), juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
     }
-
-    const juce::String getName() const override { return "ThreeKnobs"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
-// Counts the complete change gestures and value changes a host would see.
-struct HostView : juce::AudioProcessorParameter::Listener
-{
-    explicit HostView (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener (this);
-    }
-    ~HostView() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener (this);
-    }
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends) += 1; }
-
-    juce::AudioProcessor& processor;
-    int changes = 0, begins = 0, ends = 0;
 };
 
 class History : public ::testing::Test
@@ -243,7 +207,7 @@ TEST_F (History, UndoWritesOnlyChangedParametersAsCompleteGestures)
     edit (2, 0.9f);
     settle();
 
-    HostView host (processor);
+    testsupport::HostView host (processor);
     history.undo();
     EXPECT_EQ (host.begins, 2);
     EXPECT_EQ (host.ends, 2);
@@ -294,7 +258,7 @@ TEST_F (History, CompareSlots)
 
     // A slot that sounds like the baseline applies nothing and adds no step.
     history.copyToOtherSlot(); // B in use: writes A
-    HostView host (processor);
+    testsupport::HostView host (processor);
     history.selectSlot (0);
     EXPECT_EQ (host.changes, 0);
     EXPECT_EQ (undoDepth(), 4u);
