@@ -11,53 +11,53 @@ void addFloatSpec (std::vector<ParamSpec>& table, const juce::String& id, const 
                    const juce::String& shortLabel, const juce::String& group, float min, float max,
                    float defaultValue, const juce::String& unit, const juce::String& help, float skewCentre)
 {
-    ParamSpec spec;
-    spec.id = id;
-    spec.name = name;
-    spec.shortLabel = shortLabel;
-    spec.group = group;
-    spec.unit = unit;
-    spec.help = help;
-    spec.kind = ParamKind::Float;
-    spec.min = min;
-    spec.max = max;
-    spec.defaultValue = defaultValue;
-    spec.skewCentre = skewCentre;
-    table.push_back (std::move (spec));
+    ParamSpec entry;
+    entry.id = id;
+    entry.name = name;
+    entry.shortLabel = shortLabel;
+    entry.group = group;
+    entry.unit = unit;
+    entry.help = help;
+    entry.kind = ParamKind::Float;
+    entry.min = min;
+    entry.max = max;
+    entry.defaultValue = defaultValue;
+    entry.skewCentre = skewCentre;
+    table.push_back (std::move (entry));
 }
 
 void addChoiceSpec (std::vector<ParamSpec>& table, const juce::String& id, const juce::String& name,
                     const juce::String& shortLabel, const juce::String& group, juce::StringArray choices,
                     int defaultIndex, const juce::String& help)
 {
-    ParamSpec spec;
-    spec.id = id;
-    spec.name = name;
-    spec.shortLabel = shortLabel;
-    spec.group = group;
-    spec.help = help;
-    spec.kind = ParamKind::Choice;
-    spec.min = 0.0f;
-    spec.max = (float) (choices.size() - 1);
-    spec.defaultValue = (float) defaultIndex;
-    spec.choices = std::move (choices);
-    table.push_back (std::move (spec));
+    ParamSpec entry;
+    entry.id = id;
+    entry.name = name;
+    entry.shortLabel = shortLabel;
+    entry.group = group;
+    entry.help = help;
+    entry.kind = ParamKind::Choice;
+    entry.min = 0.0f;
+    entry.max = (float) (choices.size() - 1);
+    entry.defaultValue = (float) defaultIndex;
+    entry.choices = std::move (choices);
+    table.push_back (std::move (entry));
 }
 
 void addBoolSpec (std::vector<ParamSpec>& table, const juce::String& id, const juce::String& name,
                   const juce::String& shortLabel, const juce::String& group, bool defaultOn, const juce::String& help)
 {
-    ParamSpec spec;
-    spec.id = id;
-    spec.name = name;
-    spec.shortLabel = shortLabel;
-    spec.group = group;
-    spec.help = help;
-    spec.kind = ParamKind::Bool;
-    spec.min = 0.0f;
-    spec.max = 1.0f;
-    spec.defaultValue = defaultOn ? 1.0f : 0.0f;
-    table.push_back (std::move (spec));
+    ParamSpec entry;
+    entry.id = id;
+    entry.name = name;
+    entry.shortLabel = shortLabel;
+    entry.group = group;
+    entry.help = help;
+    entry.kind = ParamKind::Bool;
+    entry.min = 0.0f;
+    entry.max = 1.0f;
+    entry.defaultValue = defaultOn ? 1.0f : 0.0f;
+    table.push_back (std::move (entry));
 }
 
 // Rounds halves to the even neighbour, as the value texts require.
@@ -256,15 +256,15 @@ void buildParameterSpecs (std::vector<ParamSpec>& table)
 
 const ParamSpec* findParamSpec (const juce::String& id)
 {
-    for (const auto& spec : parameterSpecs())
-        if (spec.id == id)
-            return &spec;
+    for (const auto& entry : parameterSpecs())
+        if (entry.id == id)
+            return &entry;
     return nullptr;
 }
 
-bool isSoundParameter (const ParamSpec& spec)
+bool isSoundParameter (const ParamSpec& entry)
 {
-    return spec.group != "tune" && spec.group != "seq" && spec.group != "steps";
+    return entry.group != "tune" && entry.group != "seq" && entry.group != "steps";
 }
 
 std::function<juce::String (float, int)> formatParameterValue (const juce::String& unit, const juce::String& id)
@@ -301,35 +301,35 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : parameterSpecs())
+    for (const auto& entry : parameterSpecs())
     {
-        const juce::ParameterID parameterId { spec.id, 1 };
+        const juce::ParameterID parameterId { entry.id, 1 };
 
-        switch (spec.kind)
+        switch (entry.kind)
         {
             case ParamKind::Bool:
-                layout.add (std::make_unique<juce::AudioParameterBool> (parameterId, spec.name, spec.defaultValue > 0.5f));
+                layout.add (std::make_unique<juce::AudioParameterBool> (parameterId, entry.name, entry.defaultValue > 0.5f));
                 break;
 
             case ParamKind::Choice:
-                layout.add (std::make_unique<juce::AudioParameterChoice> (parameterId, spec.name, spec.choices,
-                                                                          (int) spec.defaultValue));
+                layout.add (std::make_unique<juce::AudioParameterChoice> (parameterId, entry.name, entry.choices,
+                                                                          (int) entry.defaultValue));
                 break;
 
             case ParamKind::Float:
             {
-                juce::NormalisableRange<float> range (spec.min, spec.max, spec.id == "seq_len" ? 1.0f : 0.0f);
+                juce::NormalisableRange<float> range (entry.min, entry.max, entry.id == "seq_len" ? 1.0f : 0.0f);
 
-                if (spec.skewCentre > 0.0f)
-                    range.skew = (float) (std::log (0.5) / std::log ((double) (spec.skewCentre - spec.min)
-                                                                       / (double) (spec.max - spec.min)));
+                if (entry.skewCentre > 0.0f)
+                    range.skew = (float) (std::log (0.5) / std::log ((double) (entry.skewCentre - entry.min)
+                                                                       / (double) (entry.max - entry.min)));
 
                 const auto attributes = juce::AudioParameterFloatAttributes()
-                                            .withLabel (spec.unit)
-                                            .withStringFromValueFunction (formatParameterValue (spec.unit, spec.id));
+                                            .withLabel (entry.unit)
+                                            .withStringFromValueFunction (formatParameterValue (entry.unit, entry.id));
 
-                layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId, spec.name, range,
-                                                                         spec.defaultValue, attributes));
+                layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId, entry.name, range,
+                                                                         entry.defaultValue, attributes));
                 break;
             }
         }

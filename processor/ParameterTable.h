@@ -46,7 +46,7 @@ void buildParameterSpecs (std::vector<ParamSpec>& table);
 const ParamSpec* findParamSpec (const juce::String& id);
 
 // True for the 47 sound parameters: everything outside "tune", "seq" and "steps".
-bool isSoundParameter (const ParamSpec& spec);
+bool isSoundParameter (const ParamSpec& entry);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -298,15 +298,15 @@ void TambrelProcessor::applyValues (const std::vector<ParamValue>& values, bool 
 {
     if (resetOthers)
     {
-        for (const auto& spec : parameterSpecs())
+        for (const auto& entry : parameterSpecs())
         {
-            if (! isSoundParameter (spec))
+            if (! isSoundParameter (entry))
                 continue;
 
             const bool listed = std::any_of (values.begin(), values.end(),
-                                             [&spec] (const ParamValue& v) { return v.id == spec.id; });
+                                             [&entry] (const ParamValue& v) { return v.id == entry.id; });
             if (! listed)
-                setParameterValue (spec.id, spec.defaultValue);
+                setParameterValue (entry.id, entry.defaultValue);
         }
     }
 
@@ -346,14 +346,14 @@ bool TambrelProcessor::saveUserPreset (const juce::String& name)
     folder.createDirectory();
 
     std::vector<ParamValue> values;
-    for (const auto& spec : parameterSpecs())
+    for (const auto& entry : parameterSpecs())
     {
-        auto* parameter = isSoundParameter (spec) ? parameters.getParameter (spec.id) : nullptr;
+        auto* parameter = isSoundParameter (entry) ? parameters.getParameter (entry.id) : nullptr;
         if (parameter == nullptr)
             continue;
 
         const auto& range = parameter->getNormalisableRange();
-        values.push_back ({ spec.id, range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()))) });
+        values.push_back ({ entry.id, range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()))) });
     }
 
     if (! writeUserPresetFile (folder.getChildFile (legal + userPresetExtension()), trimmed, values))

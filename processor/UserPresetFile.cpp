@@ -46,13 +46,13 @@ std::optional<UserPreset> readUserPresetFile (const juce::File& file)
 
     for (const auto* p : root->getChildWithTagNameIterator ("P"))
     {
-        const auto* spec = findParamSpec (p->getStringAttribute ("id"));
-        if (spec == nullptr || ! isSoundParameter (*spec))
+        const auto* entry = findParamSpec (p->getStringAttribute ("id"));
+        if (entry == nullptr || ! isSoundParameter (*entry))
             continue;
 
         const auto value = (float) p->getDoubleAttribute ("v");
         if (std::isfinite (value))
-            preset.values.push_back ({ spec->id, value });
+            preset.values.push_back ({ entry->id, value });
     }
 
     return preset;

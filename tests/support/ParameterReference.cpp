@@ -24,15 +24,15 @@ int main (int argc, char** argv)
 
     LayoutOnlyProcessor processor;
     juce::String out;
-    const auto& specs = tb::parameterSpecs();
+    const auto& entries = tb::parameterSpecs();
 
-    for (size_t i = 0; i < specs.size(); ++i)
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        auto* parameter = processor.state.getParameter (specs[i].id);
+        auto* parameter = processor.state.getParameter (entries[i].id);
         const float normalisedDefault = parameter->getDefaultValue();
-        out << "param\t" << (int) i << "\t" << specs[i].id << "\t" << parameter->getName (1024) << "\t"
+        out << "param\t" << (int) i << "\t" << entries[i].id << "\t" << parameter->getName (1024) << "\t"
             << juce::String (normalisedDefault, 7) << "\t" << parameter->getText (normalisedDefault, 1024) << "\t"
-            << (tb::isSoundParameter (specs[i]) ? "sound" : "kept") << "\n";
+            << (tb::isSoundParameter (entries[i]) ? "sound" : "kept") << "\n";
     }
 
     for (const auto& preset : tb::factoryPresets())

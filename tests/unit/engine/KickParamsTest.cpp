@@ -10,14 +10,14 @@ namespace
 
 TEST (KickParams, DefaultsAreThoseOfTheParameterTable)
 {
-    const auto& specs = tb::parameterSpecs();
+    const auto& entries = tb::parameterSpecs();
     std::array<float, tb::KickParams::numFields> defaults {};
     for (size_t i = 0; i < defaults.size(); ++i)
     {
         const auto* id = tb::kickParamIds()[i];
-        const auto spec = std::find_if (specs.begin(), specs.end(), [id] (const auto& s) { return s.id == id; });
-        ASSERT_NE (spec, specs.end()) << id;
-        defaults[i] = spec->defaultValue;
+        const auto entry = std::find_if (entries.begin(), entries.end(), [id] (const auto& s) { return s.id == id; });
+        ASSERT_NE (entry, entries.end()) << id;
+        defaults[i] = entry->defaultValue;
     }
     EXPECT_EQ (tb::kickParamsFromValues (defaults), tb::KickParams {});
     EXPECT_EQ (tb::kickParamValues (tb::KickParams {}), defaults);

@@ -8,9 +8,9 @@ namespace
 
 juce::String textOf (const char* id, float value)
 {
-    const auto* spec = tb::findParamSpec (id);
-    EXPECT_NE (spec, nullptr) << id;
-    return spec == nullptr ? juce::String() : tb::formatParameterValue (spec->unit, spec->id) (value, 100);
+    const auto* entry = tb::findParamSpec (id);
+    EXPECT_NE (entry, nullptr) << id;
+    return entry == nullptr ? juce::String() : tb::formatParameterValue (entry->unit, entry->id) (value, 100);
 }
 
 struct TextCase
@@ -66,20 +66,20 @@ TEST (ValueText, DegreeSignIsOneCharacter)
 
 TEST (ParameterTable, HostOrderAndLookup)
 {
-    const auto& specs = tb::parameterSpecs();
-    ASSERT_EQ (specs.size(), 75u);
-    EXPECT_EQ (specs[0].id, "key");
-    EXPECT_EQ (specs[58].id, "seq_human");
-    EXPECT_EQ (specs[59].id, "step1");
-    EXPECT_EQ (specs[74].id, "step16");
+    const auto& entries = tb::parameterSpecs();
+    ASSERT_EQ (entries.size(), 75u);
+    EXPECT_EQ (entries[0].id, "key");
+    EXPECT_EQ (entries[58].id, "seq_human");
+    EXPECT_EQ (entries[59].id, "step1");
+    EXPECT_EQ (entries[74].id, "step16");
 
-    EXPECT_EQ (tb::findParamSpec ("decay"), &specs[14]);
+    EXPECT_EQ (tb::findParamSpec ("decay"), &entries[14]);
     EXPECT_EQ (tb::findParamSpec ("Key"), nullptr);
     EXPECT_EQ (tb::findParamSpec ("nothing"), nullptr);
 
     int sound = 0;
-    for (const auto& spec : specs)
-        sound += tb::isSoundParameter (spec) ? 1 : 0;
+    for (const auto& entry : entries)
+        sound += tb::isSoundParameter (entry) ? 1 : 0;
     EXPECT_EQ (sound, 47);
 }
 
@@ -96,14 +96,14 @@ TEST (ParameterLayout, SkewCentresSitAtTheMiddle)
 {
     tb::TambrelProcessor processor;
     int skewed = 0;
-    for (const auto& spec : tb::parameterSpecs())
+    for (const auto& entry : tb::parameterSpecs())
     {
-        if (spec.skewCentre <= 0.0f)
+        if (entry.skewCentre <= 0.0f)
             continue;
         ++skewed;
-        const auto* parameter = processor.parameters.getParameter (spec.id);
+        const auto* parameter = processor.parameters.getParameter (entry.id);
         ASSERT_NE (parameter, nullptr);
-        EXPECT_NEAR (parameter->convertTo0to1 (spec.skewCentre), 0.5f, 1.0e-5f) << spec.id;
+        EXPECT_NEAR (parameter->convertTo0to1 (entry.skewCentre), 0.5f, 1.0e-5f) << entry.id;
     }
     EXPECT_GT (skewed, 10);
 }

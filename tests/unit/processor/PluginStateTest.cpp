@@ -265,8 +265,8 @@ TEST (PluginStateRoundTrip, SampleBytesNameAndParameters)
     EXPECT_EQ (save (second), saved);
     EXPECT_EQ (second.getPresetName(), first.getPresetName());
     EXPECT_EQ (second.getSampleName(), "Deep Thud");
-    for (const auto& spec : tb::parameterSpecs())
-        EXPECT_EQ (plainValue (second, spec.id), plainValue (first, spec.id)) << spec.id;
+    for (const auto& entry : tb::parameterSpecs())
+        EXPECT_EQ (plainValue (second, entry.id), plainValue (first, entry.id)) << entry.id;
 
     const auto a = first.engine.engineSample(), b = second.engine.engineSample();
     ASSERT_NE (b, nullptr);

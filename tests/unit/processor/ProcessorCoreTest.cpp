@@ -105,11 +105,11 @@ TEST (ProcessorCore, ProgramsMoveOnlySoundParameters)
     }
 
     processor.setCurrentProgram (0);
-    for (const auto& spec : tb::parameterSpecs())
+    for (const auto& entry : tb::parameterSpecs())
     {
-        if (tb::isSoundParameter (spec))
+        if (tb::isSoundParameter (entry))
         {
-            EXPECT_FLOAT_EQ (plainValue (processor, spec.id), spec.defaultValue) << spec.id;
+            EXPECT_FLOAT_EQ (plainValue (processor, entry.id), entry.defaultValue) << entry.id;
         }
     }
     EXPECT_EQ (plainValue (processor, "key"), 2.0f);
@@ -124,9 +124,9 @@ TEST (ProcessorCore, EveryProgramAppliesInsideItsRanges)
         EXPECT_EQ (processor.getProgramName (i), tb::factoryPresets()[(size_t) i].name);
         for (const auto& v : tb::factoryPresets()[(size_t) i].values)
         {
-            const auto* spec = tb::findParamSpec (v.id);
-            ASSERT_NE (spec, nullptr) << v.id;
-            EXPECT_TRUE (tb::isSoundParameter (*spec)) << v.id;
+            const auto* entry = tb::findParamSpec (v.id);
+            ASSERT_NE (entry, nullptr) << v.id;
+            EXPECT_TRUE (tb::isSoundParameter (*entry)) << v.id;
             EXPECT_NEAR (plainValue (processor, v.id), v.value, 1.0e-3f) << tb::factoryPresets()[(size_t) i].name << " " << v.id;
         }
     }

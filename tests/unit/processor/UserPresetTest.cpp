@@ -74,11 +74,11 @@ TEST_F (UserPresets, SavedFileFormat)
     EXPECT_EQ (lines[50].trimEnd(), "</TambrelPreset>");
 
     int line = 3;
-    for (const auto& spec : tb::parameterSpecs())
+    for (const auto& entry : tb::parameterSpecs())
     {
-        if (! tb::isSoundParameter (spec))
+        if (! tb::isSoundParameter (entry))
             continue;
-        EXPECT_TRUE (lines[line].startsWith ("  <P id=\"" + spec.id + "\" v=\"")) << lines[line];
+        EXPECT_TRUE (lines[line].startsWith ("  <P id=\"" + entry.id + "\" v=\"")) << lines[line];
         ++line;
     }
     EXPECT_EQ (line, 50);
