@@ -7,18 +7,26 @@ namespace tb
 namespace
 {
 
-void addFloatSpec (std::vector<ParamSpec>& table, const juce::String& id, const juce::String& name,
-                   const juce::String& shortLabel, const juce::String& group, float min, float max,
-                   float defaultValue, const juce::String& unit, const juce::String& help, float skewCentre)
+// An entry with the texts every kind has; the caller fills in the rest.
+ParamSpec makeEntry (const juce::String& id, const juce::String& name, const juce::String& shortLabel,
+                     const juce::String& group, const juce::String& help, ParamKind kind)
 {
     ParamSpec entry;
     entry.id = id;
     entry.name = name;
     entry.shortLabel = shortLabel;
     entry.group = group;
-    entry.unit = unit;
     entry.help = help;
-    entry.kind = ParamKind::Float;
+    entry.kind = kind;
+    return entry;
+}
+
+void addFloatSpec (std::vector<ParamSpec>& table, const juce::String& id, const juce::String& name,
+                   const juce::String& shortLabel, const juce::String& group, float min, float max,
+                   float defaultValue, const juce::String& unit, const juce::String& help, float skewCentre)
+{
+    auto entry = makeEntry (id, name, shortLabel, group, help, ParamKind::Float);
+    entry.unit = unit;
     entry.min = min;
     entry.max = max;
     entry.defaultValue = defaultValue;
@@ -30,14 +38,7 @@ void addChoiceSpec (std::vector<ParamSpec>& table, const juce::String& id, const
                     const juce::String& shortLabel, const juce::String& group, juce::StringArray choices,
                     int defaultIndex, const juce::String& help)
 {
-    ParamSpec entry;
-    entry.id = id;
-    entry.name = name;
-    entry.shortLabel = shortLabel;
-    entry.group = group;
-    entry.help = help;
-    entry.kind = ParamKind::Choice;
-    entry.min = 0.0f;
+    auto entry = makeEntry (id, name, shortLabel, group, help, ParamKind::Choice);
     entry.max = (float) (choices.size() - 1);
     entry.defaultValue = (float) defaultIndex;
     entry.choices = std::move (choices);
@@ -47,15 +48,7 @@ void addChoiceSpec (std::vector<ParamSpec>& table, const juce::String& id, const
 void addBoolSpec (std::vector<ParamSpec>& table, const juce::String& id, const juce::String& name,
                   const juce::String& shortLabel, const juce::String& group, bool defaultOn, const juce::String& help)
 {
-    ParamSpec entry;
-    entry.id = id;
-    entry.name = name;
-    entry.shortLabel = shortLabel;
-    entry.group = group;
-    entry.help = help;
-    entry.kind = ParamKind::Bool;
-    entry.min = 0.0f;
-    entry.max = 1.0f;
+    auto entry = makeEntry (id, name, shortLabel, group, help, ParamKind::Bool);
     entry.defaultValue = defaultOn ? 1.0f : 0.0f;
     table.push_back (std::move (entry));
 }

@@ -8,6 +8,7 @@
 #include "processor/UserFolders.h"
 #include "processor/UserPresetFile.h"
 #include "shared/BoundedFileRead.h"
+#include "shared/ParameterAccess.h"
 
 #include <cmath>
 
@@ -283,15 +284,12 @@ void TambrelProcessor::setParameterValue (const juce::String& id, float value)
     if (parameter == nullptr)
         return;
 
-    const auto& range = parameter->getNormalisableRange();
-    const float normalised = range.convertTo0to1 (range.snapToLegalValue (value));
+    const float normalised = dv::normalisedLegalValue (*parameter, value);
 
     if (std::abs (parameter->getValue() - normalised) < 1.0e-6f)
         return;
 
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalised);
-    parameter->endChangeGesture();
+    dv::setAsGesture (*parameter, normalised);
 }
 
 void TambrelProcessor::applyValues (const std::vector<ParamValue>& values, bool resetOthers)
@@ -352,8 +350,7 @@ bool TambrelProcessor::saveUserPreset (const juce::String& name)
         if (parameter == nullptr)
             continue;
 
-        const auto& range = parameter->getNormalisableRange();
-        values.push_back ({ entry.id, range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()))) });
+        values.push_back ({ entry.id, dv::legalPlainValue (*parameter) });
     }
 
     if (! writeUserPresetFile (folder.getChildFile (legal + userPresetExtension()), trimmed, values))

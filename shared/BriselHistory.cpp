@@ -1,5 +1,7 @@
 #include "shared/BriselHistory.h"
 
+#include "shared/ParameterAccess.h"
+
 namespace dv
 {
 namespace
@@ -134,10 +136,7 @@ void BriselHistory::applySnapshot (const Snapshot& state)
         if (parameter->getValue() == value)
             continue;
 
-        parameter->beginChangeGesture();
-        parameter->setValue (value);
-        parameter->sendValueChangedMessageToListeners (value);
-        parameter->endChangeGesture();
+        setAsGesture (*parameter, value);
     }
 
     committed = snapshot();

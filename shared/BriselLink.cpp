@@ -1,6 +1,7 @@
 #include "shared/BriselLink.h"
 
 #include "shared/ApplicationDataFolder.h"
+#include "shared/ParameterAccess.h"
 #include "shared/SafeXml.h"
 #include "shared/ScopedFileLock.h"
 
@@ -77,23 +78,17 @@ int choiceIndexOf (const juce::RangedAudioParameter* parameter)
     if (parameter == nullptr)
         return -1;
 
-    const auto& range = parameter->getNormalisableRange();
-    const auto plain = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
-    return juce::roundToInt (plain);
+    return juce::roundToInt (legalPlainValue (*parameter));
 }
 
 void setChoiceIndex (juce::RangedAudioParameter& parameter, int index)
 {
-    const auto& range = parameter.getNormalisableRange();
-    const float target = range.convertTo0to1 (range.snapToLegalValue ((float) index));
+    const float target = normalisedLegalValue (parameter, (float) index);
 
     if (std::abs (parameter.getValue() - target) < smallestChange)
         return;
 
-    parameter.beginChangeGesture();
-    parameter.setValue (target);
-    parameter.sendValueChangedMessageToListeners (target);
-    parameter.endChangeGesture();
+    setAsGesture (parameter, target);
 }
 
 juce::String makeInstanceId()
