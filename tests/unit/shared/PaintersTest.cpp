@@ -109,9 +109,13 @@ TEST (KnobPainter, ValueArcRunsFromItsOrigin)
     {
         const auto knob = knobImage (c.position, c.bipolar, c.centre, true);
         if (c.litAt < 0)
+        {
             EXPECT_EQ (countPixels (knob, looksOrange), 0) << c.name;
+        }
         else
+        {
             EXPECT_TRUE (looksOrange (arcPixel (knob, c.litAt))) << c.name;
+        }
         EXPECT_FALSE (looksOrange (arcPixel (knob, c.unlitAt))) << c.name;
     }
 }
