@@ -49,7 +49,7 @@ protected:
     tb::TambrelProcessor processor;
     tb::SampleZone zone { processor };
     juce::StringArray messages;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quibel-zone-test");
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("zone-test");
 };
 
 TEST_F (Zone, ExtensionTable)
