@@ -9,6 +9,7 @@
 #include "processor/UserPresetFile.h"
 #include "shared/BoundedFileRead.h"
 #include "shared/ParameterAccess.h"
+#include "shared/SafeFileName.h"
 
 #include <cmath>
 
@@ -333,15 +334,23 @@ juce::File TambrelProcessor::userPresetsFolder() const
     return documentsSubfolder ("Quibelton/Quibel Grollan/Presets", "Brisel Audio/Tambrel/Presets");
 }
 
+juce::File TambrelProcessor::userPresetFile (const juce::String& name) const
+{
+    const auto stem = dv::safeFileNameStem (name);
+    const auto folder = userPresetsFolder();
+    if (stem.isEmpty() || folder == juce::File())
+        return {};
+
+    return folder.getChildFile (stem + userPresetExtension());
+}
+
 bool TambrelProcessor::saveUserPreset (const juce::String& name)
 {
-    const auto trimmed = name.trim();
-    const auto legal = juce::File::createLegalFileName (trimmed);
-    const auto folder = userPresetsFolder();
-    if (legal.isEmpty() || folder == juce::File())
+    const auto file = userPresetFile (name);
+    if (file == juce::File())
         return false;
 
-    folder.createDirectory();
+    file.getParentDirectory().createDirectory();
 
     std::vector<ParamValue> values;
     for (const auto& entry : parameterSpecs())
@@ -353,7 +362,8 @@ bool TambrelProcessor::saveUserPreset (const juce::String& name)
         values.push_back ({ entry.id, dv::legalPlainValue (*parameter) });
     }
 
-    if (! writeUserPresetFile (folder.getChildFile (legal + userPresetExtension()), trimmed, values))
+    const auto trimmed = name.trim();
+    if (! writeUserPresetFile (file, trimmed, values))
         return false;
 
     setPresetName (trimmed);

@@ -54,6 +54,9 @@ public:
 
     // User presets: files under Documents holding the 47 sound parameters.
     juce::File userPresetsFolder() const;
+    // The file saveUserPreset writes for this name, always directly inside the folder; empty when the
+    // name leaves nothing to name a file with or there is no Documents folder.
+    juce::File userPresetFile (const juce::String& name) const;
     bool saveUserPreset (const juce::String& name);
     bool loadUserPreset (const juce::File& file);
 
