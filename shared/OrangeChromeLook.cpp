@@ -12,15 +12,10 @@ namespace
 const juce::Colour darkText { 0xff1c1e22 };
 
 // JUCE resolves every font's typeface through the default look-and-feel, whatever look draws the
-// text, so the pin is handed to it as well: once per process, before any pinned text is measured.
-void pinDefaultTypefaceOnce()
+// text, so the pin is handed to it as well (it clears JUCE's typeface cache only when it changes).
+void pinDefaultTypeface()
 {
-    static const bool pinned = [] {
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (OrangeChromeLook::pinnedTypefaceName);
-        juce::Typeface::clearTypefaceCache();
-        return true;
-    }();
-    juce::ignoreUnused (pinned);
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (OrangeChromeLook::pinnedTypefaceName);
 }
 
 bool propertyIsTrue (const juce::Component& component, const char* name)
@@ -57,7 +52,7 @@ OrangeChromeLook::OrangeChromeLook()
     setColour (juce::AlertWindow::backgroundColourId, Palette::paper);
     setColour (juce::AlertWindow::textColourId, darkText);
 
-    pinDefaultTypefaceOnce();
+    pinDefaultTypeface();
 }
 
 juce::Typeface::Ptr OrangeChromeLook::getTypefaceForFont (const juce::Font& font)
