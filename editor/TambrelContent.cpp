@@ -6,6 +6,7 @@
 #include "editor/PatternMenu.h"
 #include "editor/ParamControls.h"
 #include "editor/RowLayout.h"
+#include "editor/SoundSnapshot.h"
 #include "editor/StatusLine.h"
 #include "processor/TambrelProcessor.h"
 #include "shared/Palette.h"
@@ -293,8 +294,7 @@ void TambrelContent::resized()
 
 std::uint64_t TambrelContent::soundSignature() const
 {
-    const auto layer = processor->engine.engineSample();
-    return signature.compute (layer != nullptr ? layer->name : juce::String());
+    return signature.compute (sampleLayerName (*processor));
 }
 
 void TambrelContent::timerCallback()
