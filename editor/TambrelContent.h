@@ -6,6 +6,7 @@
 #include "editor/SoundSignature.h"
 #include "editor/StepPad.h"
 #include "shared/BriselHistoryBar.h"
+#include "editor/SavePresetDialog.h"
 #include "shared/OrangeChromeLook.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -90,6 +91,15 @@ public:
     int linkTick = 0;
     std::uint64_t lastSignature = 0;
     int previewCountdown = 0;
+    PresetSaver presetSaver { *processor, *this, [this] (const juce::String& text) { setStatus (text); } };
+    juce::Random random; // seeded randomly; only the surprise action draws from it
+
+    // The preset, describe and surprise actions of the top bar.
+    void showPresetMenu();
+    void handlePresetMenuResult (int id, const juce::Array<juce::File>& files);
+    void stepFactoryPreset (int delta);
+    void describeKick();
+    void surpriseKick();
 
 private:
     juce::Component* makeParamControl (const juce::String& id);
