@@ -1,9 +1,14 @@
 #include "editor/TambrelContent.h"
 
+#include "editor/DescribeKick.h"
 #include "editor/PanelPaint.h"
 #include "editor/ParamControls.h"
+#include "editor/PresetMenu.h"
 #include "editor/RowLayout.h"
+#include "editor/SurpriseGenerator.h"
 #include "processor/TambrelProcessor.h"
+#include "processor/UserPresetFile.h"
+#include "shared/FileBrowser.h"
 #include "shared/Palette.h"
 
 #include <iomanip>
@@ -61,9 +66,13 @@ TambrelContent::TambrelContent (TambrelProcessor& owner) : processor (&owner)
     setWantsKeyboardFocus (true);
 
     setHelp (presetButton, "Presets: 40 kicks in 9 styles, plus your own. Click to choose, save or open your presets folder.");
+    presetButton.onClick = [this] { showPresetMenu(); };
+    prevPresetButton.onClick = [this] { stepFactoryPreset (-1); };
+    nextPresetButton.onClick = [this] { stepFactoryPreset (+1); };
 
     setAccent (surpriseButton);
     setHelp (surpriseButton, "A new random kick that still sounds right. Lock a section (the LOCK pads) to keep it as it is.");
+    surpriseButton.onClick = [this] { surpriseKick(); };
 
     hitButton.onClick = [this] { processor->auditionRequested.exchange (true); };
     setHelp (hitButton, "Play the kick once.");
@@ -76,7 +85,9 @@ TambrelContent::TambrelContent (TambrelProcessor& owner) : processor (&owner)
     describeBox.setColour (juce::TextEditor::focusedOutlineColourId, Palette::accent);
     setHelp (describeBox, "Type what you want, like \"berlin rumble, dark and long\" or \"short clicky 909\", then press Enter.");
 
+    describeBox.onReturnKey = [this] { describeKick(); };
     setHelp (makeButton, "Make a kick from the words you typed.");
+    makeButton.onClick = [this] { describeKick(); };
 
     linkLabel.setFont (juce::Font (10.0f, juce::Font::bold));
     linkLabel.setColour (juce::Label::textColourId, juce::Colour (0xffb8460a));
@@ -161,6 +172,42 @@ void TambrelContent::setStatus (const juce::String& text)
     statusMessage = text;
     statusHold = 40;
     statusLabel.setText (text, juce::dontSendNotification);
+}
+
+void TambrelContent::showPresetMenu()
+{
+    const auto files = userPresetFiles (processor->userPresetsFolder());
+    auto menu = buildPresetMenu (processor->getPresetName(), files);
+    menu.setLookAndFeel (&look);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton).withMousePosition(),
+                        [panel = juce::Component::SafePointer<TambrelContent> (this), files] (int id)
+                        {
+                            if (panel != nullptr)
+                                panel->handlePresetMenuResult (id, files);
+                        });
+}
+
+void TambrelContent::handlePresetMenuResult (int id, const juce::Array<juce::File>& files)
+{
+    tb::handlePresetMenuResult (*processor, id, files,
+                                { [this] (const juce::String& text) { setStatus (text); },
+                                  [this] { presetSaver.openDialog(); },
+                                  [] (const juce::File& folder) { dv::showFolderInFileBrowser (folder); } });
+}
+
+void TambrelContent::stepFactoryPreset (int delta)
+{
+    setStatus (tb::stepFactoryPreset (*processor, delta));
+}
+
+void TambrelContent::describeKick()
+{
+    setStatus (makeKickFromDescription (*processor, describeBox.getText()));
+}
+
+void TambrelContent::surpriseKick()
+{
+    setStatus (makeSurpriseKick (*processor, random, lockedSections (lockButtons)));
 }
 
 void TambrelContent::togglePlay()

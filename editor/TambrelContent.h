@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PanelSection.h"
+#include "editor/SavePresetDialog.h"
 #include "shared/OrangeChromeLook.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,6 +61,15 @@ public:
     juce::Label statusLabel;
     juce::String statusMessage;
     int statusHold = 0;
+    PresetSaver presetSaver { *processor, *this, [this] (const juce::String& text) { setStatus (text); } };
+    juce::Random random; // seeded randomly; only the surprise action draws from it
+
+    // The preset, describe and surprise actions of the top bar.
+    void showPresetMenu();
+    void handlePresetMenuResult (int id, const juce::Array<juce::File>& files);
+    void stepFactoryPreset (int delta);
+    void describeKick();
+    void surpriseKick();
 
 private:
     juce::Component* makeParamControl (const juce::String& id);
