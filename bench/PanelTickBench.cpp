@@ -55,7 +55,9 @@ struct OpenPanel
     // One timer tick and the repaint it asked for; returns the repainted area in window pixels.
     int tick()
     {
+        const auto start = std::chrono::steady_clock::now();
         editor->content.timerCallback();
+        timerSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         const auto dirty = recorder->take();
         if (! dirty.isEmpty())
         {
@@ -76,6 +78,7 @@ struct OpenPanel
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;
     int samplesOwed = 0;
+    double timerSeconds = 0.0;
 };
 
 void panelTick (benchmark::State& state, Audio audio)
@@ -83,6 +86,7 @@ void panelTick (benchmark::State& state, Audio audio)
     OpenPanel panel (audio);
     double slowest = 0.0, area = 0.0;
     int ticks = 0;
+    panel.timerSeconds = 0.0;
 
     for (auto _ : state)
     {
@@ -97,6 +101,7 @@ void panelTick (benchmark::State& state, Audio audio)
 
     const double windowArea = panel.editor->getWidth() * panel.editor->getHeight();
     state.counters["slowest_ms"] = slowest * 1000.0;
+    state.counters["timer_us"] = panel.timerSeconds / ticks * 1.0e6;
     state.counters["repainted_px"] = area / ticks;
     state.counters["repainted_%"] = 100.0 * area / ticks / windowArea;
 }
