@@ -1,6 +1,5 @@
 #include "editor/TambrelContent.h"
 
-#include "editor/PanelPaint.h"
 #include "editor/ParamControls.h"
 #include "editor/RowLayout.h"
 #include "processor/TambrelProcessor.h"
@@ -144,6 +143,8 @@ juce::Component* TambrelContent::makeParamControl (const juce::String& id)
         control = std::make_unique<KnobCtl> (processor->parameters, id, this);
 
     auto* made = control.get();
+    // A full repaint then copies each control's last picture; a control redraws when it changes.
+    made->setBufferedToImage (true);
     addAndMakeVisible (made);
     controlsById[id] = made;
     controls.push_back (std::move (control));
@@ -174,11 +175,12 @@ void TambrelContent::togglePlay()
 
 void TambrelContent::paint (juce::Graphics& g)
 {
-    paintPanel (g, getWidth(), getHeight(), sections, {});
+    background.draw (g, getWidth(), getHeight(), sections, {});
 }
 
 void TambrelContent::resized()
 {
+    background.invalidate();
     const auto control = [this] (const char* id) { return findControl (id); };
 
     // Top bar and displays.

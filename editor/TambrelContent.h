@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelPaint.h"
 #include "editor/PanelSection.h"
 #include "shared/OrangeChromeLook.h"
 
@@ -62,6 +63,8 @@ public:
     int statusHold = 0;
 
 private:
+    PanelBackground background;
+
     juce::Component* makeParamControl (const juce::String& id);
     void togglePlay();
 
