@@ -13,6 +13,7 @@ namespace
 
 const juce::Identifier stateType { "Tambrel" };
 const juce::Identifier presetNameProperty { "presetName" };
+const juce::Identifier bypassProperty { "bypass" };
 const juce::Identifier sampleNameProperty { "sampleName" };
 const juce::Identifier sampleDataProperty { "sampleData" };
 
@@ -83,10 +84,14 @@ juce::String defaultSampleName()
     return "Sample";
 }
 
-void writePluginState (juce::ValueTree parameterTree, const juce::String& presetName,
+void writePluginState (juce::ValueTree parameterTree, const juce::String& presetName, bool bypassed,
                        const juce::String& sampleName, const juce::String& sampleText, juce::MemoryBlock& destData)
 {
     parameterTree.setProperty (presetNameProperty, presetName, nullptr);
+    if (bypassed)
+        parameterTree.setProperty (bypassProperty, true, nullptr);
+    else
+        parameterTree.removeProperty (bypassProperty, nullptr);
     parameterTree.removeProperty (sampleDataProperty, nullptr);
 
     if (sampleText.isEmpty())
@@ -142,6 +147,8 @@ std::optional<RestoredState> readPluginState (const void* data, int sizeInBytes)
     auto& tree = restored.parameterTree;
 
     restored.presetName = tree.getProperty (presetNameProperty, "Init Kick").toString();
+    restored.bypassed = tree[bypassProperty];
+    tree.removeProperty (bypassProperty, nullptr);
 
     const auto sampleText = tree[sampleDataProperty].toString();
     if (sampleText.isEmpty())

@@ -30,6 +30,7 @@ TambrelProcessor::TambrelProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Rumble", juce::AudioChannelSet::stereo(), false)),
       parameters (*this, nullptr, "Tambrel", createParameterLayout()),
+      bypass (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false)),
       history (*this),
       keyLink ("Quibel Grollan")
 {
@@ -71,9 +72,11 @@ void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
-    // Nothing to render into: the block's MIDI is dropped and a pending audition waits.
-    if (n <= 0 || numChannels == 0)
+    // Nothing to render into, or bypassed: the block's MIDI is dropped, a pending audition waits
+    // and the sequencer stands still.
+    if (n <= 0 || numChannels == 0 || bypass->get())
     {
+        buffer.clear();
         midi.clear();
         return;
     }
@@ -202,6 +205,11 @@ const juce::String TambrelProcessor::getProgramName (int index)
 
 void TambrelProcessor::changeProgramName (int, const juce::String&) {}
 
+juce::AudioProcessorParameter* TambrelProcessor::getBypassParameter() const
+{
+    return bypass.get();
+}
+
 void TambrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
@@ -219,7 +227,7 @@ void TambrelProcessor::getStateInformation (juce::MemoryBlock& destData)
         }
     }
 
-    writePluginState (std::move (state), name, layerName, layerText, destData);
+    writePluginState (std::move (state), name, bypass->get(), layerName, layerText, destData);
 }
 
 void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -236,6 +244,10 @@ void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
         clearSample();
 
     parameters.replaceState (restored->parameterTree);
+    settleSteppedParameters();
+
+    if (bypass->get() != restored->bypassed)
+        bypass->setValueNotifyingHost (restored->bypassed ? 1.0f : 0.0f);
 
     if (onMessageThread())
         history.resetHistory();
@@ -291,6 +303,23 @@ void TambrelProcessor::setParameterValue (const juce::String& id, float value)
         return;
 
     dv::setAsGesture (*parameter, normalised);
+}
+
+// The parameter state leaves a parameter alone when the restored value rounds to the one it holds,
+// so a host's in-between value on a switch or a choice (0.186 for off) would stay: every stepped
+// parameter is set to the legal value it stands for, and the host hears of it.
+void TambrelProcessor::settleSteppedParameters()
+{
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || ranged->getNormalisableRange().interval <= 0.0f)
+            continue;
+
+        const float legal = dv::normalisedLegalValue (*ranged, dv::legalPlainValue (*ranged));
+        if (ranged->getValue() != legal)
+            ranged->setValueNotifyingHost (legal);
+    }
 }
 
 void TambrelProcessor::applyValues (const std::vector<ParamValue>& values, bool resetOthers)

@@ -43,6 +43,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
+    // The host's bypass switch. It is not one of the processor's parameters, so the history,
+    // programs and presets never touch it; the state keeps it. While it is on the output is silent.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     bool isRumbleBusActive() const;
 
     // Value lists and step patterns reach the parameters only through these.
@@ -71,6 +75,7 @@ public:
     juce::String getSampleNotice() const;
 
     juce::AudioProcessorValueTreeState parameters;
+    const std::unique_ptr<juce::AudioParameterBool> bypass;
     dv::BriselHistory history;
     dv::BriselLink keyLink;
     KickEngine engine;
@@ -85,6 +90,7 @@ public:
 
 private:
     void setParameterValue (const juce::String& id, float value);
+    void settleSteppedParameters();
     void feedScope (const float* samples, int numSamples);
 
     // These take sessionLock themselves; retireSample and installSample expect it held.
