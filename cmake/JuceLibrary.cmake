@@ -28,7 +28,10 @@ target_compile_definitions(quibel_juce PUBLIC
     JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The engine renders with denormals flushed to zero. With this on, the oversampler would zero
+    # its small filter states at the end of every call, so the sound would depend on the block size.
+    JUCE_DSP_ENABLE_SNAP_TO_ZERO=0)
 
 # Re-export the modules' headers and definitions without their sources.
 target_include_directories(quibel_juce SYSTEM INTERFACE

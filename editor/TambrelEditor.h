@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/TambrelContent.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tb
@@ -7,11 +9,19 @@ namespace tb
 
 class TambrelProcessor;
 
-// The plug-in window: until the full panel exists, JUCE's generic parameter list.
-class TambrelEditor : public juce::GenericAudioProcessorEditor
+// The plug-in window: one main panel, laid out once at its design size and scaled as a whole.
+class TambrelEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit TambrelEditor (TambrelProcessor& owner);
+    ~TambrelEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+
+    TambrelProcessor& processorRef;
+    TambrelContent content;
 };
 
 } // namespace tb

@@ -47,6 +47,9 @@ public:
     void setEngineSample (std::shared_ptr<SampleData>&& newSample);
     std::shared_ptr<SampleData> engineSample() const;
 
+    // Blocks rendered so far: meters that no block refreshes for a while are stale.
+    std::uint64_t renderedBlocks() const noexcept { return blocksFinished.load(); }
+
     std::atomic<float> outputPeak { 0.0f };
     std::atomic<float> clipReductionDb { 0.0f };
     std::atomic<float> rumblePeak { 0.0f };

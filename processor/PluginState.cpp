@@ -16,6 +16,7 @@ namespace
 
 const juce::Identifier stateType { "Tambrel" };
 const juce::Identifier presetNameProperty { "presetName" };
+const juce::Identifier bypassProperty { "bypass" };
 const juce::Identifier sampleNameProperty { "sampleName" };
 const juce::Identifier sampleDataProperty { "sampleData" };
 
@@ -161,10 +162,14 @@ juce::String defaultSampleName()
     return "Sample";
 }
 
-void writePluginState (juce::ValueTree parameterTree, const juce::String& presetName,
+void writePluginState (juce::ValueTree parameterTree, const juce::String& presetName, bool bypassed,
                        const juce::String& sampleName, const juce::String& sampleText, juce::MemoryBlock& destData)
 {
     parameterTree.setProperty (presetNameProperty, presetName, nullptr);
+    if (bypassed)
+        parameterTree.setProperty (bypassProperty, true, nullptr);
+    else
+        parameterTree.removeProperty (bypassProperty, nullptr);
     parameterTree.removeProperty (sampleDataProperty, nullptr);
 
     if (sampleText.isEmpty())
@@ -242,6 +247,8 @@ std::optional<RestoredState> readPluginState (const void* data, int sizeInBytes)
     auto& tree = restored.parameterTree;
 
     restored.presetName = tree.getProperty (presetNameProperty, "Init Kick").toString();
+    restored.bypassed = tree[bypassProperty];
+    tree.removeProperty (bypassProperty, nullptr);
 
     const auto treeText = tree[sampleDataProperty].toString();
     const auto text = sampleText ? *sampleText : std::string_view (treeText.toRawUTF8(), treeText.getNumBytesAsUTF8());

@@ -7,13 +7,14 @@
 namespace tb
 {
 
-// The plug-in state: the parameter tree "Tambrel" with the preset name and, when a sample layer is
-// loaded, its name and the sample file's bytes in JUCE's base-64 text form, as XML in the framing of
-// juce::AudioProcessor::copyXmlToBinary ("VC2!", the text length, the single-line text, a zero byte).
+// The plug-in state: the parameter tree "Tambrel" with the preset name, "bypass" while the host's
+// bypass is on and, when a sample layer is loaded, its name and the sample file's bytes in JUCE's
+// base-64 text form, as XML in the framing of juce::AudioProcessor::copyXmlToBinary ("VC2!", the
+// text length, the single-line text, a zero byte).
 
 // Writes the state block for a copy of the parameter tree. sampleText is the text form of the sample
 // file's bytes; when it is empty the state carries no sample.
-void writePluginState (juce::ValueTree parameterTree, const juce::String& presetName,
+void writePluginState (juce::ValueTree parameterTree, const juce::String& presetName, bool bypassed,
                        const juce::String& sampleName, const juce::String& sampleText, juce::MemoryBlock& destData);
 
 enum class StateSample
@@ -25,8 +26,9 @@ enum class StateSample
 
 struct RestoredState
 {
-    juce::ValueTree parameterTree; // type "Tambrel", without "sampleData" and without non-finite values
+    juce::ValueTree parameterTree; // type "Tambrel", without "sampleData", "bypass" and non-finite values
     juce::String presetName;
+    bool bypassed = false;
     StateSample sample = StateSample::none;
     juce::MemoryBlock sampleBytes;
     juce::String sampleName;

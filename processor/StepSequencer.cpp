@@ -16,17 +16,6 @@ constexpr double maxPositionBeats = 1.0e12;
 // neighbouring blocks or into neither.
 constexpr double sampleSlack = 1.0e-4;
 
-double stepBeatsForRate (int rate)
-{
-    switch (rate)
-    {
-        case 1: return 0.5;
-        case 2: return 1.0 / 3.0;
-        case 3: return 1.0 / 6.0;
-        default: return 0.25;
-    }
-}
-
 double samplesPerBeat (double bpm, double sampleRate)
 {
     return sampleRate * 60.0 / std::max (bpm, 20.0);
@@ -73,6 +62,37 @@ double bipolar (juce::uint32 draw)
     return 2.0 * (double) draw / 4294967296.0 - 1.0;
 }
 
+// Calls hit (time in beats, velocity) for every hit of step i, in order.
+template <typename HitFunction>
+void forEachHitOfStep (const Pattern& pattern, juce::int64 i, double bpm, juce::uint32 humanizeSeed, HitFunction&& hit)
+{
+    const int length = juce::jlimit (1, 16, pattern.length);
+    const auto state = (StepState) pattern.steps[i % length];
+    if (state == StepState::Off)
+        return;
+
+    const double stepBeats = stepLengthBeats (pattern.rate);
+    const double swingBeats = pattern.swing * stepBeats * 0.5;
+    const double humanBeats = pattern.human * 0.004 * bpm / 60.0;
+    const int repeats = hitsPerStep (state);
+    const double t = (double) i * stepBeats + ((i & 1) != 0 ? swingBeats : 0.0);
+
+    for (int j = 0; j < repeats; ++j)
+    {
+        double u = t + j * stepBeats / repeats;
+        float v = baseVelocity (state) * (j > 0 ? 0.85f : 1.0f);
+
+        if (pattern.human > 0.0f)
+        {
+            const auto draws = drawsFor (humanizeSeed, i, j);
+            u += bipolar (draws.time) * humanBeats;
+            v *= 1.0f + (float) bipolar (draws.velocity) * pattern.human * 0.15f;
+        }
+
+        hit (u, juce::jlimit (0.05f, 1.0f, v));
+    }
+}
+
 bool usablePosition (double beats)
 {
     return std::isfinite (beats) && std::abs (beats) < maxPositionBeats;
@@ -116,6 +136,17 @@ Pattern PatternReader::read() const
     return pattern;
 }
 
+double stepLengthBeats (int rate)
+{
+    switch (rate)
+    {
+        case 1: return 0.5;
+        case 2: return 1.0 / 3.0;
+        case 3: return 1.0 / 6.0;
+        default: return 0.25;
+    }
+}
+
 Pattern readPattern (juce::AudioProcessorValueTreeState& state)
 {
     return PatternReader (state).read();
@@ -133,7 +164,7 @@ int scheduleSteps (const Pattern& pattern, double ppqStart, double bpm, double s
         return -1;
 
     const int length = juce::jlimit (1, 16, pattern.length);
-    const double stepBeats = stepBeatsForRate (pattern.rate);
+    const double stepBeats = stepLengthBeats (pattern.rate);
     const auto first = (juce::int64) std::floor (ppqStart / stepBeats);
     const int stepUnderStart = ppqStart < 0.0 ? -1 : (int) (first % length);
 
@@ -146,40 +177,31 @@ int scheduleSteps (const Pattern& pattern, double ppqStart, double bpm, double s
         return stepUnderStart;
 
     const auto last = (juce::int64) std::floor (blockEnd / stepBeats);
-    const double swingBeats = pattern.swing * stepBeats * 0.5;
-    const double humanBeats = pattern.human * 0.004 * bpm / 60.0;
 
-    for (auto i = first - 1; i <= last + 1; ++i)
+    for (auto i = std::max ((juce::int64) 0, first - 1); i <= last + 1; ++i)
     {
-        if (i < 0)
-            continue;
-
-        const auto state = (StepState) pattern.steps[i % length];
-        if (state == StepState::Off)
-            continue;
-
-        const int repeats = hitsPerStep (state);
-        const double t = (double) i * stepBeats + ((i & 1) != 0 ? swingBeats : 0.0);
-
-        for (int j = 0; j < repeats; ++j)
+        forEachHitOfStep (pattern, i, bpm, humanizeSeed, [&] (double u, float v)
         {
-            double u = t + j * stepBeats / repeats;
-            float v = baseVelocity (state) * (j > 0 ? 0.85f : 1.0f);
-
-            if (pattern.human > 0.0f)
-            {
-                const auto draws = drawsFor (humanizeSeed, i, j);
-                u += bipolar (draws.time) * humanBeats;
-                v *= 1.0f + (float) bipolar (draws.velocity) * pattern.human * 0.15f;
-            }
-
             const double position = (u - ppqStart) * spb + sampleSlack;
             if (position >= 0.0 && position < (double) numSamples)
-                addHitWithinCapacity (hits, { (int) position, juce::jlimit (0.05f, 1.0f, v), -1 });
-        }
+                addHitWithinCapacity (hits, { (int) position, v, -1 });
+        });
     }
 
     return stepUnderStart;
+}
+
+void patternHitsOfSteps (const Pattern& pattern, double bpm, juce::int64 firstStep, juce::int64 endStep,
+                         std::vector<PatternHit>& hits, juce::uint32 humanizeSeed)
+{
+    for (auto i = std::max ((juce::int64) 0, firstStep); i < endStep; ++i)
+    {
+        forEachHitOfStep (pattern, i, bpm, humanizeSeed, [&] (double u, float v)
+        {
+            if (hits.size() < hits.capacity())
+                hits.push_back ({ i, u, v });
+        });
+    }
 }
 
 bool addHitWithinCapacity (std::vector<StepHit>& hits, const StepHit& hit)

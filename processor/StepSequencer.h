@@ -61,6 +61,24 @@ Pattern readPattern (juce::AudioProcessorValueTreeState& state);
 int scheduleSteps (const Pattern& pattern, double ppqStart, double bpm, double sampleRate, int numSamples,
                    std::vector<StepHit>& hits, juce::uint32 humanizeSeed);
 
+// One step's hit on the song's time line, for offline renders and exports that need each step's
+// hits exactly once, wherever humanise moves them.
+struct PatternHit
+{
+    juce::int64 step = 0; // absolute step index counted from beat 0
+    double beats = 0.0;   // swung and humanised time
+    float velocity = 0.0f;
+};
+
+// The length of one pattern step in beats for a rate choice index.
+double stepLengthBeats (int rate);
+
+// Appends the hits of the steps firstStep up to but excluding endStep, in step order, with the same
+// times and velocities that scheduleSteps gives them at this tempo and seed. Within the list's
+// capacity, like scheduleSteps.
+void patternHitsOfSteps (const Pattern& pattern, double bpm, juce::int64 firstStep, juce::int64 endStep,
+                         std::vector<PatternHit>& hits, juce::uint32 humanizeSeed);
+
 // The position after a block, in the scheduler's own arithmetic: a transport that advances by it
 // tiles its blocks exactly, so no hit falls between two of them.
 double blockEndBeats (double ppqStart, double bpm, double sampleRate, int numSamples);

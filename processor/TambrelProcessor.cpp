@@ -9,6 +9,7 @@
 #include "processor/UserPresetFile.h"
 #include "shared/BoundedFileRead.h"
 #include "shared/ParameterAccess.h"
+#include "shared/SafeFileName.h"
 
 #include <cmath>
 
@@ -29,6 +30,7 @@ TambrelProcessor::TambrelProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Rumble", juce::AudioChannelSet::stereo(), false)),
       parameters (*this, nullptr, "Tambrel", createParameterLayout()),
+      bypass (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false)),
       history (*this),
       keyLink ("Quibel Grollan")
 {
@@ -70,9 +72,11 @@ void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
-    // Nothing to render into: the block's MIDI is dropped and a pending audition waits.
-    if (n <= 0 || numChannels == 0)
+    // Nothing to render into, or bypassed: the block's MIDI is dropped, a pending audition waits
+    // and the sequencer stands still.
+    if (n <= 0 || numChannels == 0 || bypass->get())
     {
+        buffer.clear();
         midi.clear();
         return;
     }
@@ -201,6 +205,11 @@ const juce::String TambrelProcessor::getProgramName (int index)
 
 void TambrelProcessor::changeProgramName (int, const juce::String&) {}
 
+juce::AudioProcessorParameter* TambrelProcessor::getBypassParameter() const
+{
+    return bypass.get();
+}
+
 void TambrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
@@ -218,7 +227,7 @@ void TambrelProcessor::getStateInformation (juce::MemoryBlock& destData)
         }
     }
 
-    writePluginState (std::move (state), name, layerName, layerText, destData);
+    writePluginState (std::move (state), name, bypass->get(), layerName, layerText, destData);
 }
 
 void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -235,6 +244,10 @@ void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
         clearSample();
 
     parameters.replaceState (restored->parameterTree);
+    settleSteppedParameters();
+
+    if (bypass->get() != restored->bypassed)
+        bypass->setValueNotifyingHost (restored->bypassed ? 1.0f : 0.0f);
 
     if (onMessageThread())
         history.resetHistory();
@@ -292,6 +305,23 @@ void TambrelProcessor::setParameterValue (const juce::String& id, float value)
     dv::setAsGesture (*parameter, normalised);
 }
 
+// The parameter state leaves a parameter alone when the restored value rounds to the one it holds,
+// so a host's in-between value on a switch or a choice (0.186 for off) would stay: every stepped
+// parameter is set to the legal value it stands for, and the host hears of it.
+void TambrelProcessor::settleSteppedParameters()
+{
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || ranged->getNormalisableRange().interval <= 0.0f)
+            continue;
+
+        const float legal = dv::normalisedLegalValue (*ranged, dv::legalPlainValue (*ranged));
+        if (ranged->getValue() != legal)
+            ranged->setValueNotifyingHost (legal);
+    }
+}
+
 void TambrelProcessor::applyValues (const std::vector<ParamValue>& values, bool resetOthers)
 {
     if (resetOthers)
@@ -333,15 +363,23 @@ juce::File TambrelProcessor::userPresetsFolder() const
     return documentsSubfolder ("Quibelton/Quibel Grollan/Presets", "Brisel Audio/Tambrel/Presets");
 }
 
+juce::File TambrelProcessor::userPresetFile (const juce::String& name) const
+{
+    const auto stem = dv::safeFileNameStem (name);
+    const auto folder = userPresetsFolder();
+    if (stem.isEmpty() || folder == juce::File())
+        return {};
+
+    return folder.getChildFile (stem + userPresetExtension());
+}
+
 bool TambrelProcessor::saveUserPreset (const juce::String& name)
 {
-    const auto trimmed = name.trim();
-    const auto legal = juce::File::createLegalFileName (trimmed);
-    const auto folder = userPresetsFolder();
-    if (legal.isEmpty() || folder == juce::File())
+    const auto file = userPresetFile (name);
+    if (file == juce::File())
         return false;
 
-    folder.createDirectory();
+    file.getParentDirectory().createDirectory();
 
     std::vector<ParamValue> values;
     for (const auto& entry : parameterSpecs())
@@ -353,7 +391,8 @@ bool TambrelProcessor::saveUserPreset (const juce::String& name)
         values.push_back ({ entry.id, dv::legalPlainValue (*parameter) });
     }
 
-    if (! writeUserPresetFile (folder.getChildFile (legal + userPresetExtension()), trimmed, values))
+    const auto trimmed = name.trim();
+    if (! writeUserPresetFile (file, trimmed, values))
         return false;
 
     setPresetName (trimmed);

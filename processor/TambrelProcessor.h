@@ -43,6 +43,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
+    // The host's bypass switch. It is not one of the processor's parameters, so the history,
+    // programs and presets never touch it; the state keeps it. While it is on the output is silent.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     bool isRumbleBusActive() const;
 
     // Value lists and step patterns reach the parameters only through these.
@@ -54,6 +58,9 @@ public:
 
     // User presets: files under Documents holding the 47 sound parameters.
     juce::File userPresetsFolder() const;
+    // The file saveUserPreset writes for this name, always directly inside the folder; empty when the
+    // name leaves nothing to name a file with or there is no Documents folder.
+    juce::File userPresetFile (const juce::String& name) const;
     bool saveUserPreset (const juce::String& name);
     bool loadUserPreset (const juce::File& file);
 
@@ -68,6 +75,7 @@ public:
     juce::String getSampleNotice() const;
 
     juce::AudioProcessorValueTreeState parameters;
+    const std::unique_ptr<juce::AudioParameterBool> bypass;
     dv::BriselHistory history;
     dv::BriselLink keyLink;
     KickEngine engine;
@@ -82,6 +90,7 @@ public:
 
 private:
     void setParameterValue (const juce::String& id, float value);
+    void settleSteppedParameters();
     void feedScope (const float* samples, int numSamples);
 
     // These take sessionLock themselves; retireSample and installSample expect it held.

@@ -159,4 +159,63 @@ TEST_F (HostPlayback, HumanisedPatternPlaysTheSameHitsInAnyBlockSize)
     EXPECT_NE (reference[2], 2 * 24000); // humanised off the grid
 }
 
+struct RateAndTempo
+{
+    double sampleRate;
+    double bpm;
+};
+
+void PrintTo (const RateAndTempo& c, std::ostream* os)
+{
+    *os << c.sampleRate << " Hz, " << c.bpm << " bpm";
+}
+
+class HostBlockSizes : public ::testing::TestWithParam<RateAndTempo>
+{
+};
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+    return largest;
+}
+
+// The default sound and pattern played by the host's transport: at 120 bpm each kick dies out
+// before the next, at 128 bpm the next comes first.
+TEST_P (HostBlockSizes, TheDefaultSoundDoesNotDependOnTheBlockSize)
+{
+    const auto [rate, bpm] = GetParam();
+    auto plugin = hosttest::loadPlugin (rate, 512);
+    ASSERT_NE (plugin, nullptr);
+    const int total = (int) (rate * 6.5);
+
+    const auto renderWith = [&, rate = rate, bpm = bpm] (const std::function<int()>& nextBlockSize)
+    {
+        plugin->prepareToPlay (rate, 512);
+        plugin->reset();
+        hosttest::HostTransport transport;
+        transport.sampleRate = rate;
+        transport.bpm = bpm;
+        return hosttest::renderInBlocks (*plugin, total, nextBlockSize, 512, {}, &transport).audio;
+    };
+
+    const auto reference = renderWith ([] { return 512; });
+    EXPECT_GT (reference.getMagnitude (0, 0, total), 0.1f);
+
+    EXPECT_LE (largestDifference (renderWith ([] { return 64; }), reference), 1.0e-6f) << "blocks of 64";
+
+    juce::Random random (4711);
+    EXPECT_LE (largestDifference (renderWith ([&random] { return 1 + random.nextInt (512); }), reference), 1.0e-6f)
+        << "blocks of random sizes";
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndTempos, HostBlockSizes,
+                          ::testing::Values (RateAndTempo { 44100.0, 120.0 }, RateAndTempo { 44100.0, 128.0 },
+                                             RateAndTempo { 48000.0, 120.0 }, RateAndTempo { 48000.0, 128.0 },
+                                             RateAndTempo { 96000.0, 120.0 }, RateAndTempo { 96000.0, 128.0 },
+                                             RateAndTempo { 192000.0, 120.0 }, RateAndTempo { 192000.0, 128.0 }));
+
 } // namespace

@@ -58,9 +58,12 @@ TEST_F (HostVisible, IdentityAndBuses)
 TEST_F (HostVisible, ParametersInHostOrder)
 {
     const auto& parameters = plugin->getParameters();
-    // 75 of the product's own, plus the wrapper's bypass and program parameters; no MIDI CC emulation.
-    EXPECT_GE (parameters.size(), 75);
-    EXPECT_LE (parameters.size(), 77);
+    // 75 of the product's own, its bypass and the wrapper's program parameter; no MIDI CC emulation.
+    ASSERT_EQ (parameters.size(), 77);
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[75]);
+    EXPECT_EQ (parameters[75]->getName (1024), "Bypass");
+    EXPECT_EQ (parameters[75]->getValue(), 0.0f);
+    EXPECT_EQ (parameters[76]->getName (1024), "Program");
 
     for (const auto& expected : reference.parameters)
     {
@@ -71,6 +74,19 @@ TEST_F (HostVisible, ParametersInHostOrder)
         EXPECT_NEAR (parameter->getValue(), expected.normalisedDefault, 1.0e-6f) << expected.id;
         EXPECT_EQ (parameter->getText (parameter->getValue(), 1024), expected.defaultText) << expected.id;
     }
+}
+
+TEST_F (HostVisible, BypassedIsSilent)
+{
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+    const auto bypassed = hosttest::renderNote (*plugin);
+    for (int c = 0; c < bypassed.getNumChannels(); ++c)
+        EXPECT_EQ (bypassed.getMagnitude (c, 0, bypassed.getNumSamples()), 0.0f) << c;
+
+    bypass->setValueNotifyingHost (0.0f);
+    EXPECT_GT (hosttest::renderNote (*plugin).getMagnitude (0, 0, 8192), 0.1f);
 }
 
 TEST_F (HostVisible, Programs)

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -179,22 +180,24 @@ struct Rendered
     int midiEventsOut = 0;          // events the plug-in handed back to the host
 };
 
-// Renders numSamples in blocks of blockSize through the prepared plug-in, passing each MIDI event
-// (positions counted from the span's start) in its block, and advancing the transport, if any.
-inline Rendered render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
-                        const juce::MidiBuffer& events = {}, HostTransport* transport = nullptr)
+// Renders numSamples through the prepared plug-in in blocks whose sizes nextBlockSize gives (1 to
+// maxBlockSize each), passing each MIDI event (positions counted from the span's start) in its
+// block, and advancing the transport, if any.
+inline Rendered renderInBlocks (juce::AudioPluginInstance& plugin, int numSamples, const std::function<int()>& nextBlockSize,
+                                int maxBlockSize, const juce::MidiBuffer& events = {}, HostTransport* transport = nullptr)
 {
-    jassert (blockSize > 0);
     Rendered rendered;
     const int channels = plugin.getTotalNumOutputChannels();
     rendered.audio.setSize (channels, numSamples);
     plugin.setPlayHead (transport);
 
-    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::AudioBuffer<float> block (channels, maxBlockSize);
     juce::MidiBuffer midi;
-    for (int start = 0; start < numSamples; start += blockSize)
+    for (int start = 0; start < numSamples;)
     {
-        const int n = std::min (blockSize, numSamples - start);
+        const int size = nextBlockSize();
+        jassert (size > 0 && size <= maxBlockSize);
+        const int n = std::min (size, numSamples - start);
         block.setSize (channels, n, false, false, true);
         block.clear();
         midi.clear();
@@ -207,10 +210,18 @@ inline Rendered render (juce::AudioPluginInstance& plugin, int numSamples, int b
 
         if (transport != nullptr)
             transport->samplePosition += n;
+        start += n;
     }
 
     plugin.setPlayHead (nullptr);
     return rendered;
+}
+
+// The same in blocks of one size.
+inline Rendered render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
+                        const juce::MidiBuffer& events = {}, HostTransport* transport = nullptr)
+{
+    return renderInBlocks (plugin, numSamples, [blockSize] { return blockSize; }, blockSize, events, transport);
 }
 
 // True when every sample is finite and none is subnormal.

@@ -64,6 +64,36 @@ bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     return true;
 }
 
+// The plug-in's own state inside a component state, without the VST3 wrapper's trailer.
+juce::MemoryBlock productState (const juce::MemoryBlock& component)
+{
+    juce::MemoryBlock state;
+    if (const auto xml = stateXml (component))
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    return state;
+}
+
+// JUCE's VST3 wrapper ends the component state with a trailer of its own: eight zero bytes, its
+// private data, that data's size in eight bytes and "JUCEPrivateData".
+juce::MemoryBlock withTrailer (const juce::MemoryBlock& state, const juce::MemoryBlock& privateData, juce::uint64 sizeField)
+{
+    juce::MemoryOutputStream out;
+    out << state;
+    out.writeInt64 (0);
+    out << privateData;
+    out.writeInt64 ((juce::int64) sizeField);
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
+
+// The private data the wrapper wrote before the plug-in had a bypass parameter of its own.
+juce::MemoryBlock earlierPrivateData (bool bypassed)
+{
+    juce::MemoryOutputStream out;
+    juce::ValueTree ("JUCEPrivateData").setProperty ("Bypass", bypassed, nullptr).writeToStream (out);
+    return out.getMemoryBlock();
+}
+
 class HostedState : public ::testing::Test
 {
 protected:
@@ -190,6 +220,85 @@ TEST_F (HostedState, SampleCutInsideItsMarkersRestoresAtOnce)
     // The sound before the broken chunk plays, and the file's bytes are kept as they came.
     EXPECT_EQ (stateXml (hosttest::componentState (*second))->getStringAttribute ("sampleData"), file.toBase64Encoding());
     EXPECT_FALSE (sameAudio (hosttest::renderNote (*second), hosttest::renderNote (*first)));
+}
+
+// States the wrapper wrote before load as they did; a corrupted trailer size no longer makes the
+// wrapper read outside the state (it did, and crashed the host, while the wrapper parsed the trailer).
+TEST_F (HostedState, StatesWithTheWrappersTrailer)
+{
+    first->getParameters()[14]->setValueNotifyingHost (0.8f); // decay
+    hosttest::processSilence (*first);
+    const auto moved = hosttest::savedParameterValues (*first);
+    const auto state = productState (hosttest::componentState (*first));
+    ASSERT_GT (state.getSize(), 9u);
+    const auto untouched = hosttest::savedParameterValues (*second);
+    ASSERT_NE (moved, untouched);
+
+    for (const bool bypassed : { false, true })
+    {
+        const auto privateData = earlierPrivateData (bypassed);
+        auto third = hosttest::loadPlugin();
+        ASSERT_NE (third, nullptr);
+        hosttest::setComponentState (*third, withTrailer (state, privateData, privateData.getSize()));
+        EXPECT_EQ (hosttest::savedParameterValues (*third), moved) << bypassed;
+        EXPECT_FALSE (hosttest::renderNote (*third).getMagnitude (0, 0, 8192) == 0.0f) << bypassed;
+    }
+
+    for (const juce::uint64 size : { 0x7fffffffull, 0xffffffffull, 0x7fffffffffffffffull, 0xffffffffffffffffull })
+        for (const auto& privateData : { juce::MemoryBlock(), earlierPrivateData (true) })
+        {
+            auto third = hosttest::loadPlugin();
+            ASSERT_NE (third, nullptr);
+            hosttest::setComponentState (*third, withTrailer (state, privateData, size));
+
+            // The plug-in took the state or left it; either way it plays on.
+            const auto now = hosttest::savedParameterValues (*third);
+            EXPECT_TRUE (now == moved || now == untouched) << std::hex << size;
+            EXPECT_TRUE (hosttest::allSamplesNormal (hosttest::renderNote (*third))) << std::hex << size;
+        }
+}
+
+// A host may leave a switch between its two values; after a restore every switch holds exactly 0
+// or 1, and the host sees that value.
+TEST_F (HostedState, SwitchesHoldExactValuesAfterARestore)
+{
+    const auto defaults = hosttest::componentState (*first);
+
+    struct Case
+    {
+        const char* id;
+        float inBetween;
+        float restored; // what the default state says
+    };
+    const std::vector<Case> cases { { "drive_sub", 0.186477f, 0.0f }, { "rmb_on", 0.64f, 1.0f }, { "rmb_tune", 0.43f, 1.0f },
+                                    { "clip", 0.55f, 1.0f },           { "link", 0.3f, 0.0f },    { "track", 0.97f, 1.0f },
+                                    { "seq_on", 0.5f, 1.0f } };
+
+    for (const auto& c : cases)
+        hosttest::setParameter (*first, c.id, c.inBetween);
+    hosttest::processSilence (*first);
+    for (const auto& c : cases)
+        ASSERT_FLOAT_EQ (hosttest::productParameter (*first, c.id)->getValue(), c.inBetween) << c.id;
+
+    hosttest::setComponentState (*first, defaults);
+    for (const auto& c : cases)
+        EXPECT_EQ (hosttest::productParameter (*first, c.id)->getValue(), c.restored) << c.id;
+
+    // A state that says on for a switch the host left near off, and the other way round.
+    auto flipped = stateXml (defaults);
+    for (auto* param : flipped->getChildWithTagNameIterator ("PARAM"))
+        for (const auto& c : cases)
+            if (param->getStringAttribute ("id") == c.id)
+                param->setAttribute ("value", c.restored > 0.5f ? 0.0 : 1.0);
+    juce::MemoryBlock flippedState;
+    juce::AudioProcessor::copyXmlToBinary (*flipped, flippedState);
+
+    for (const auto& c : cases)
+        hosttest::setParameter (*first, c.id, c.restored > 0.5f ? 0.3f : 0.7f);
+    hosttest::processSilence (*first);
+    hosttest::setComponentState (*first, flippedState);
+    for (const auto& c : cases)
+        EXPECT_EQ (hosttest::productParameter (*first, c.id)->getValue(), c.restored > 0.5f ? 0.0f : 1.0f) << c.id;
 }
 
 } // namespace

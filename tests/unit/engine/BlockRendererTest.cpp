@@ -106,6 +106,26 @@ TEST (BlockRenderer, TheSameTimelineSoundsTheSameInAnyBlockSize)
     }
 }
 
+// Kicks half a second apart (120 bpm): the body dies out before each next hit, so the drive
+// stage's filters ring down towards zero between hits.
+TEST (BlockRenderer, KicksThatDieOutBetweenHitsSoundTheSameInAnyBlockSize)
+{
+    std::vector<TimedHit> hits;
+    const int total = (int) rate * 3;
+    for (int i = 0; i < total; i += (int) rate / 2)
+        hits.push_back ({ i, 1.0f, -1 });
+
+    const tb::KickParams p;
+    const auto expected = renderFresh (p, hits, total, rate, false, 120.0);
+    for (const int blockSize : { 1, 64, 333, 2048 })
+    {
+        auto engine = preparedEngine (rate, 512);
+        const auto out = renderTimeline (*engine, p, hits, total, blockSize, false, 120.0);
+        EXPECT_EQ (out.left, expected.left) << blockSize;
+        EXPECT_EQ (out.right, expected.right) << blockSize;
+    }
+}
+
 TEST (BlockRenderer, HitsBeyondTheBlockStartAtItsEnd)
 {
     auto p = defaultSoundWithTick();

@@ -219,6 +219,27 @@ TEST_F (AudioCallback, NoteOnsAndAuditionsSoundFromTheirSample)
     EXPECT_GT (longBlock.getMagnitude (0, 3000, 1096), 0.1f);
 }
 
+TEST_F (AudioCallback, BypassedBlocksAreSilentAndStandStill)
+{
+    processor.internalPlay = true;
+    process();
+    const int step = processor.currentStep.load();
+
+    auto* bypass = processor.getBypassParameter();
+    bypass->setValueNotifyingHost (1.0f);
+    processor.auditionRequested = true;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+    const auto bypassed = process (512, 4);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ (bypassed.getMagnitude (c, 0, 512), 0.0f) << c;
+    EXPECT_TRUE (processor.auditionRequested.load());
+    EXPECT_EQ (processor.currentStep.load(), step);
+
+    bypass->setValueNotifyingHost (0.0f);
+    processor.internalPlay = false;
+    EXPECT_EQ (firstNonZero (process()), 0); // the audition that waited
+}
+
 TEST_F (AudioCallback, ScopeRingHoldsThePeaksOfTheMainLeftChannel)
 {
     // 480 samples per entry at 48 kHz; blocks of 300 make bins span blocks.

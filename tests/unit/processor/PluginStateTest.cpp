@@ -199,6 +199,58 @@ TEST_F (PluginState, LayerWithoutANameStillShows)
     EXPECT_EQ (savedXml (processor)->getStringAttribute ("sampleName"), tb::defaultSampleName());
 }
 
+// A host's in-between value on a switch or a choice is left by JUCE's parameter state when the
+// restored value rounds to the same: after a restore each holds exactly its legal value.
+TEST (PluginStateRestore, SteppedParametersHoldTheirLegalValues)
+{
+    struct Case
+    {
+        const char* id;
+        float hostValue;
+        float legalPlain;
+    };
+    const std::vector<Case> cases { { "drive_sub", 0.186f, 0.0f }, { "rmb_on", 0.64f, 1.0f }, { "clip", 0.51f, 1.0f },
+                                    { "body_wave", 0.1f, 0.0f },   { "key", 0.47f, 5.0f },    { "step2", 0.07f, 0.0f },
+                                    { "step5", 0.29f, 1.0f },      { "seq_len", 0.98f, 16.0f } };
+
+    tb::TambrelProcessor processor;
+    const auto fresh = save (processor);
+    for (const auto& c : cases)
+        processor.parameters.getParameter (c.id)->setValueNotifyingHost (c.hostValue);
+
+    restore (processor, fresh);
+    for (const auto& c : cases)
+    {
+        auto* parameter = processor.parameters.getParameter (c.id);
+        EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (c.legalPlain)) << c.id;
+    }
+}
+
+// The bypass travels in the state only while it is on; states without it switch it off.
+TEST (PluginStateRestore, BypassTravelsWithTheState)
+{
+    tb::TambrelProcessor first;
+    const auto off = savedXml (first);
+    EXPECT_FALSE (off->hasAttribute ("bypass"));
+
+    first.getBypassParameter()->setValueNotifyingHost (1.0f);
+    const auto saved = save (first);
+    auto on = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (on, nullptr);
+    EXPECT_TRUE (on->getBoolAttribute ("bypass"));
+    on->removeAttribute ("bypass");
+    EXPECT_TRUE (on->isEquivalentTo (off.get(), false));
+
+    tb::TambrelProcessor second;
+    restore (second, saved);
+    EXPECT_EQ (second.getBypassParameter()->getValue(), 1.0f);
+    EXPECT_EQ (save (second), saved);
+
+    restore (second, block (stateText ("presetName=\"Older\"")));
+    EXPECT_EQ (second.getBypassParameter()->getValue(), 0.0f);
+    EXPECT_FALSE (savedXml (second)->hasAttribute ("bypass"));
+}
+
 TEST (PluginStateLayout, FreshInstance)
 {
     tb::TambrelProcessor processor;
@@ -240,7 +292,7 @@ TEST (PluginStateLayout, SampleWrittenAsJuceWritesIt)
         juce::AudioProcessor::copyXmlToBinary (*expectedTree.createXml(), expected);
 
         juce::MemoryBlock written;
-        tb::writePluginState (tree.createCopy(), "P > Q", "S \"1\"", text, written);
+        tb::writePluginState (tree.createCopy(), "P > Q", false, "S \"1\"", text, written);
         EXPECT_EQ (written, expected) << written.toString();
     }
 }

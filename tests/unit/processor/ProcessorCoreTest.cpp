@@ -30,6 +30,24 @@ TEST (ProcessorCore, FreshInstanceReportsItself)
     EXPECT_EQ (processor.getParameters().size(), 75);
 }
 
+// The host's bypass: the processor's own, outside its 75 parameters (and so outside the history),
+// and left alone by programs and value lists.
+TEST (ProcessorCore, BypassIsOutsideTheParameters)
+{
+    tb::TambrelProcessor processor;
+    auto* bypass = processor.getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_EQ (bypass->getValue(), 0.0f);
+    EXPECT_FALSE (processor.getParameters().contains (bypass));
+    EXPECT_EQ (processor.history.snapshot().size(), 75u);
+
+    bypass->setValueNotifyingHost (1.0f);
+    processor.setCurrentProgram (3);
+    processor.applyValues ({ { "bypass", 0.0f } }, true);
+    EXPECT_EQ (bypass->getValue(), 1.0f);
+}
+
 struct LayoutCase
 {
     const char* what;

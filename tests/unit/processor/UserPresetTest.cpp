@@ -243,6 +243,81 @@ TEST_F (UserPresets, Folders)
                documents().getChildFile ("Quibelton/Quibel Grollan/Exports"));
 }
 
+juce::StringArray filesUnder (const juce::File& folder, bool recursive)
+{
+    juce::StringArray paths;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, recursive))
+        paths.add (f.getFullPathName());
+    return paths;
+}
+
+TEST_F (UserPresets, HostileNamesLandInsideTheFolder)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
+    const auto homeBefore = filesUnder (home, true);
+    const auto workingBefore = filesUnder (workingDirectory, false);
+
+    juce::String umlauts, euros;
+    for (int i = 0; i < 128; ++i)
+    {
+        umlauts += juce::String::fromUTF8 ("\xc3\xbc");
+        euros += juce::String::fromUTF8 ("\xe2\x82\xac");
+    }
+
+    const struct
+    {
+        juce::String name, stem;
+    } accepted[] {
+        { "~kick", "kick" },
+        { ".hidden", "hidden" },
+        { "../../escape", "escape" },
+        { "~/notes", "notes" },
+        { "A/B", "AB" },
+        { "C:\\kick", "Ckick" },
+        { "tab\there", "tabhere" },
+        { "line\nbreak\r", "linebreak" },
+        { juce::String ("bell") + juce::String::charToString (7) + juce::String::charToString (0x9b), "bell" },
+        { " . ~ spaced", "spaced" },
+        { umlauts, umlauts.substring (0, 111) },
+        { euros, euros.substring (0, 74) },
+    };
+
+    for (const auto& c : accepted)
+    {
+        const auto file = processor.userPresetFile (c.name);
+        EXPECT_EQ (file.getParentDirectory().getFullPathName(), currentFolder().getFullPathName()) << c.name;
+        EXPECT_EQ (file.getFileName(), c.stem + ".tbpreset") << c.name;
+        EXPECT_LE (file.getFileName().getNumBytesAsUTF8(), 255u) << c.name;
+
+        ASSERT_TRUE (processor.saveUserPreset (c.name)) << c.name;
+        EXPECT_TRUE (file.existsAsFile()) << c.name;
+        EXPECT_TRUE (tb::userPresetFiles (currentFolder()).contains (file)) << c.name;
+
+        processor.setPresetName ("Other");
+        ASSERT_TRUE (processor.loadUserPreset (file)) << c.name;
+        EXPECT_EQ (processor.getPresetName(), c.name.trim()) << c.name;
+    }
+
+    const auto savedFiles = tb::userPresetFiles (currentFolder()).size();
+    for (const juce::String refused : { "", "   ", "???", "...", "~", "/", "~~..~", "\x01\x02", "\t\r\n" })
+    {
+        EXPECT_EQ (processor.userPresetFile (refused), juce::File()) << refused;
+        EXPECT_FALSE (processor.saveUserPreset (refused)) << refused;
+    }
+    EXPECT_EQ (tb::userPresetFiles (currentFolder()).size(), savedFiles);
+
+    // No file appeared anywhere else.
+    for (const auto& path : filesUnder (home, true))
+    {
+        if (! homeBefore.contains (path) && ! juce::File (path).isDirectory())
+        {
+            EXPECT_EQ (juce::File (path).getParentDirectory().getFullPathName(), currentFolder().getFullPathName());
+        }
+    }
+    EXPECT_EQ (filesUnder (workingDirectory, false), workingBefore);
+}
+
 TEST_F (UserPresets, UnknownDocumentsFolderMakesSavingFail)
 {
     const juce::String home (std::getenv ("HOME"));

@@ -1,0 +1,187 @@
+#include "editor/SampleZone.h"
+#include "processor/TambrelProcessor.h"
+#include "support/MouseEvents.h"
+#include "support/Pixels.h"
+#include "unit/processor/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Zone : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zone.setSize (220, 58);
+        zone.onMessage = [this] (const juce::String& m) { messages.add (m); };
+        folder.createDirectory();
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File writeWav (const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (testaudio::writeFile (file, testaudio::wav (1, 48000.0, 4800)));
+        return file;
+    }
+
+    void release (juce::Point<float> at, bool dragged = false)
+    {
+        zone.mouseUp (testsupport::mouseEventAt (zone, at, juce::ModifierKeys::leftButtonModifier, dragged));
+    }
+
+    juce::String layerName()
+    {
+        const auto layer = processor.engine.engineSample();
+        return layer != nullptr ? layer->name : juce::String();
+    }
+
+    // Pixels of the remove mark's colour around the remove box's centre.
+    int markPixels()
+    {
+        const auto image = zone.createComponentSnapshot (zone.getLocalBounds());
+        return testsupport::countPixels (image, { 204, 6, 10, 10 }, [] (juce::Colour c)
+                                         { return c.getRed() > 0x90 && c.getGreen() < 0x80 && c.getBlue() < 0x40; });
+    }
+
+    tb::TambrelProcessor processor;
+    tb::SampleZone zone { processor };
+    juce::StringArray messages;
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("zone-test");
+};
+
+TEST_F (Zone, ExtensionTable)
+{
+    struct Case
+    {
+        juce::StringArray files;
+        bool interested;
+    };
+    const std::vector<Case> cases {
+        { { "/a/kick.wav" }, true },   { { "/a/KICK.WAV" }, true }, { { "/a/k.aif" }, true },   { { "/a/k.aiff" }, true },
+        { { "/a/k.flac" }, true },     { { "/a/k.mp3" }, true },    { { "/a/k.ogg" }, true },   { { "/a/k.Ogg" }, true },
+        { { "/a/notes.txt" }, false }, { { "/a/k.m4a" }, false },   { { "/a/wav" }, false },    { {}, false },
+        { { "/a/notes.txt", "/a/kick.wav" }, true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (zone.isInterestedInFileDrag (c.files), c.interested) << c.files.joinIntoString (",");
+}
+
+TEST_F (Zone, ADroppedWavIsLayeredAndNamed)
+{
+    const auto file = writeWav ("Big Kick.wav");
+    zone.fileDragEnter ({ file.getFullPathName() }, 10, 10);
+    zone.filesDropped ({ file.getFullPathName() }, 10, 10);
+
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_EQ (messages[0], "Layered Big Kick.wav. Use LEVEL, PITCH, START and DECAY to fit it.");
+    EXPECT_EQ (layerName(), "Big Kick");
+    EXPECT_TRUE (zone.offersRemove());
+    EXPECT_GT (markPixels(), 0);
+}
+
+TEST_F (Zone, ATextFileIsRefusedWithItsMessageAndTheLayerStays)
+{
+    zone.loadSampleFromZone (writeWav ("Keep.wav"));
+    const auto text = folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("not audio at all, just some words"));
+
+    // The first file of a drag is the one loaded, even when only another one matched.
+    zone.filesDropped ({ text.getFullPathName(), folder.getChildFile ("other.wav").getFullPathName() }, 0, 0);
+
+    EXPECT_EQ (messages.getReference (messages.size() - 1),
+               "That file isn't an audio file Quibel Grollan can read (try WAV, AIFF, FLAC or MP3).");
+    EXPECT_EQ (layerName(), "Keep");
+}
+
+TEST_F (Zone, RemoveBoxEdges)
+{
+    struct Case
+    {
+        juce::Point<float> at;
+        bool removes;
+    };
+    const std::vector<Case> cases {
+        { { 198.0f, 0.0f }, true },  { { 219.9f, 21.9f }, true }, { { 210.0f, 10.0f }, true },
+        { { 197.9f, 10.0f }, false }, { { 210.0f, 22.0f }, false }, { { 220.0f, 10.0f }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.at.toString());
+        EXPECT_EQ (zone.removeBox().contains (c.at), c.removes);
+    }
+
+    zone.setSize (15, 10);
+    EXPECT_EQ (zone.removeBox(), juce::Rectangle<float> (0.0f, 0.0f, 15.0f, 10.0f));
+}
+
+TEST_F (Zone, TheXRemovesTheLayer)
+{
+    zone.loadSampleFromZone (writeWav ("Kick.wav"));
+    messages.clear();
+
+    release ({ 210.0f, 10.0f });
+    EXPECT_EQ (layerName(), "");
+    EXPECT_EQ (processor.getSampleName(), "");
+    EXPECT_EQ (messages, juce::StringArray ({ "Sample layer removed." }));
+    EXPECT_FALSE (zone.offersRemove());
+    EXPECT_EQ (markPixels(), 0);
+}
+
+TEST_F (Zone, ADraggedPressOrAReleaseOutsideIsNoClick)
+{
+    zone.loadSampleFromZone (writeWav ("Kick.wav"));
+    messages.clear();
+
+    release ({ 210.0f, 10.0f }, true); // dragged, released over the x
+    release ({ 250.0f, 10.0f });       // released outside the zone
+    release ({ 100.0f, -5.0f });
+
+    EXPECT_EQ (layerName(), "Kick");
+    EXPECT_TRUE (messages.isEmpty());
+    EXPECT_EQ (zone.openChooser(), nullptr);
+}
+
+TEST_F (Zone, ASampleThatCannotPlayHereShowsTheNoticeAndCanBeRemoved)
+{
+    auto state = processor.parameters.copyState();
+    state.setProperty ("sampleName", "Elsewhere", nullptr);
+    state.setProperty ("sampleData", "12.Ab%Cd%EfGhIjKlMnOp", nullptr); // twelve bytes that are not audio
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    ASSERT_EQ (layerName(), "");
+    ASSERT_TRUE (processor.getSampleNotice().isNotEmpty());
+
+    EXPECT_TRUE (zone.offersRemove());
+    EXPECT_GT (markPixels(), 0);
+
+    release ({ 210.0f, 10.0f });
+    EXPECT_EQ (processor.getSampleName(), "");
+    EXPECT_EQ (processor.getSampleNotice(), "");
+    EXPECT_EQ (messages, juce::StringArray ({ "Sample layer removed." }));
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("sampleData"));
+}
+
+TEST_F (Zone, ADragLightsTheZoneUntilItLeaves)
+{
+    const auto fill = [this] { return zone.createComponentSnapshot (zone.getLocalBounds()).getPixelAt (60, 8); };
+    const auto idle = fill();
+    zone.fileDragEnter ({ "/a/kick.wav" }, 5, 5);
+    const auto lit = fill();
+    zone.fileDragExit ({ "/a/kick.wav" });
+
+    EXPECT_NE (idle, lit);
+    EXPECT_EQ (fill(), idle);
+}
+
+} // namespace
