@@ -33,6 +33,11 @@ target_compile_definitions(quibel_juce PUBLIC
     # its small filter states at the end of every call, so the sound would depend on the block size.
     JUCE_DSP_ENABLE_SNAP_TO_ZERO=0)
 
+# The standalone offers JACK beside ALSA. Only the audio-devices module reads the flag (JUCE loads
+# libjack at run time, so nothing changes where JACK is absent), so only its one source gets it.
+set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+    APPEND PROPERTY COMPILE_DEFINITIONS JUCE_JACK=1)
+
 # Re-export the modules' headers and definitions without their sources.
 target_include_directories(quibel_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:quibel_juce,INCLUDE_DIRECTORIES>)

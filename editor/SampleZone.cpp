@@ -1,5 +1,6 @@
 #include "editor/SampleZone.h"
 
+#include "editor/SoundSnapshot.h"
 #include "processor/TambrelProcessor.h"
 #include "shared/Palette.h"
 
@@ -9,12 +10,6 @@ namespace
 {
 
 const char* const sampleExtensions = "wav;aif;aiff;flac;mp3;ogg";
-
-juce::String layerName (const TambrelProcessor& processor)
-{
-    const auto layer = processor.engine.engineSample();
-    return layer != nullptr ? layer->name : juce::String();
-}
 
 } // namespace
 
@@ -66,7 +61,7 @@ juce::Rectangle<float> SampleZone::removeBox() const
 
 bool SampleZone::offersRemove() const
 {
-    return processor->getSampleName().isNotEmpty() || layerName (*processor).isNotEmpty();
+    return processor->getSampleName().isNotEmpty() || sampleLayerName (*processor).isNotEmpty();
 }
 
 void SampleZone::mouseUp (const juce::MouseEvent& e)
@@ -146,7 +141,7 @@ void SampleZone::paint (juce::Graphics& g)
     }
 
     // A held sample with no layer (one a restored session couldn't decode) shows why nothing plays.
-    const auto name = layerName (*processor);
+    const auto name = sampleLayerName (*processor);
     const auto text = name.isNotEmpty() ? name : processor->getSampleNotice();
     g.drawFittedText (text, textArea.reduced (24, 4), juce::Justification::centred, 2);
 

@@ -20,7 +20,7 @@ float levelDb (float gain)
 
 ScopeDisplay::ScopeDisplay (TambrelProcessor& processorToShow) : processor (&processorToShow) {}
 
-void ScopeDisplay::updateHolds()
+bool ScopeDisplay::updateHolds()
 {
     auto& engine = processor->engine;
     const auto rendered = engine.renderedBlocks();
@@ -30,8 +30,18 @@ void ScopeDisplay::updateHolds()
     const bool stale = ticksWithoutBlock >= staleTicks;
     const float meters[] = { engine.outputPeak.load(), engine.clipReductionDb.load(), engine.rumblePeak.load() };
 
+    const auto before = holds;
     for (size_t k = 0; k < holds.size(); ++k)
+    {
         holds[k] = juce::jmax (holds[k] * 0.85f, stale ? 0.0f : meters[k]);
+        if (holds[k] < 1.0e-5f) // far below what a meter shows: let it rest at 0
+            holds[k] = 0.0f;
+    }
+
+    const int writeIndex = processor->scopeWriteIndex.load();
+    const bool ringMoved = writeIndex != lastWriteIndex;
+    lastWriteIndex = writeIndex;
+    return ringMoved || holds != before;
 }
 
 void ScopeDisplay::paint (juce::Graphics& g)

@@ -21,8 +21,9 @@ public:
     explicit ScopeDisplay (TambrelProcessor& processorToShow);
 
     // One panel tick: each hold becomes max(hold x 0.85, its meter). Meters that no audio block
-    // has refreshed for staleTicks ticks (the host stopped calling back) count as 0.
-    void updateHolds();
+    // has refreshed for staleTicks ticks (the host stopped calling back) count as 0. True when the
+    // display shows something new: a hold or the peak ring moved.
+    bool updateHolds();
 
     void paint (juce::Graphics& g) override;
 
@@ -36,6 +37,7 @@ private:
 
     TambrelProcessor* processor;
     std::uint64_t lastRenderedBlocks = 0;
+    int lastWriteIndex = -1;
     int ticksWithoutBlock = 0;
 };
 

@@ -40,6 +40,16 @@ int StepPad::stepValue() const
     return juce::roundToInt (dv::legalPlainValue (*param));
 }
 
+void StepPad::repaintIfStateChanged()
+{
+    const int state = stepValue();
+    if (state != shownState)
+    {
+        shownState = state;
+        repaint();
+    }
+}
+
 void StepPad::setStepValue (int state)
 {
     dv::setAsGesture (*param, dv::normalisedLegalValue (*param, (float) state));
@@ -104,6 +114,7 @@ void StepPad::paint (juce::Graphics& g)
     const float h = juce::jmax (0.0f, (float) getHeight() - 4.0f);
     const int state = stepValue();
     const auto colour = stateColour (state);
+    shownState = state;
 
     dv::ui::drawTile (g, { 2.0f, 2.0f, w, h }, false, isMouseOver (false), false, 5.0f);
 

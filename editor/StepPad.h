@@ -30,6 +30,9 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    // Repaints when the step's state changed since the pad last showed it (host automation, undo).
+    void repaintIfStateChanged();
+
     // Written by the panel's timer, which repaints the pad when one of them changes.
     bool isCurrent = false;
     bool isActive = true;
@@ -40,6 +43,7 @@ private:
     TambrelProcessor* processor;
     juce::RangedAudioParameter* param;
     int index;
+    int shownState = -1;
 };
 
 } // namespace tb

@@ -1,9 +1,19 @@
 #include "editor/TambrelContent.h"
 
+#include "editor/DescribeKick.h"
+#include "editor/HistoryKeys.h"
+#include "editor/LinkStatusLine.h"
 #include "editor/PanelPaint.h"
+#include "editor/PatternMenu.h"
 #include "editor/ParamControls.h"
+#include "editor/PresetMenu.h"
 #include "editor/RowLayout.h"
+#include "editor/SoundSnapshot.h"
+#include "editor/StatusLine.h"
+#include "editor/SurpriseGenerator.h"
 #include "processor/TambrelProcessor.h"
+#include "processor/UserPresetFile.h"
+#include "shared/FileBrowser.h"
 #include "shared/Palette.h"
 
 #include <iomanip>
@@ -55,15 +65,23 @@ juce::String playingMessage (double bpm)
     return "Playing the pattern at " + juce::String (tempo.str()) + " BPM. Press STOP to stop.";
 }
 
-TambrelContent::TambrelContent (TambrelProcessor& owner) : processor (&owner)
+TambrelContent::TambrelContent (TambrelProcessor& owner)
+    : processor (&owner), historyBar (owner.history), scopeDisplay (owner), sampleZone (owner), signature (owner.parameters)
 {
+    setHelp (scopeDisplay, "The output as it plays: you can see the kicks and the rumble ducking between them. "
+                           "OUT is the peak level, CLIP how hard the clipper works.");
+
     setLookAndFeel (&look);
     setWantsKeyboardFocus (true);
 
     setHelp (presetButton, "Presets: 40 kicks in 9 styles, plus your own. Click to choose, save or open your presets folder.");
+    presetButton.onClick = [this] { showPresetMenu(); };
+    prevPresetButton.onClick = [this] { stepFactoryPreset (-1); };
+    nextPresetButton.onClick = [this] { stepFactoryPreset (+1); };
 
     setAccent (surpriseButton);
     setHelp (surpriseButton, "A new random kick that still sounds right. Lock a section (the LOCK pads) to keep it as it is.");
+    surpriseButton.onClick = [this] { surpriseKick(); };
 
     hitButton.onClick = [this] { processor->auditionRequested.exchange (true); };
     setHelp (hitButton, "Play the kick once.");
@@ -76,7 +94,9 @@ TambrelContent::TambrelContent (TambrelProcessor& owner) : processor (&owner)
     describeBox.setColour (juce::TextEditor::focusedOutlineColourId, Palette::accent);
     setHelp (describeBox, "Type what you want, like \"berlin rumble, dark and long\" or \"short clicky 909\", then press Enter.");
 
+    describeBox.onReturnKey = [this] { describeKick(); };
     setHelp (makeButton, "Make a kick from the words you typed.");
+    makeButton.onClick = [this] { describeKick(); };
 
     linkLabel.setFont (juce::Font (10.0f, juce::Font::bold));
     linkLabel.setColour (juce::Label::textColourId, juce::Colour (0xffb8460a));
@@ -84,8 +104,9 @@ TambrelContent::TambrelContent (TambrelProcessor& owner) : processor (&owner)
     setHelp (linkLabel, "Quibel Link: the Quibel plugins open in this project, and the key they share.");
 
     for (auto* child : std::initializer_list<juce::Component*> { &presetButton, &prevPresetButton, &nextPresetButton, &surpriseButton,
-                                                                 &hitButton, &describeBox, &makeButton, &linkLabel })
+                                                                 &hitButton, &describeBox, &makeButton, &historyBar, &linkLabel })
         addAndMakeVisible (child);
+    addAndMakeVisible (scopeDisplay);
 
     for (const auto& spec : parameterSpecs())
         if (spec.group != "steps" && spec.id != "seq_rate" && spec.id != "seq_on")
@@ -108,7 +129,19 @@ TambrelContent::TambrelContent (TambrelProcessor& owner) : processor (&owner)
         lockButtons[section.lockId] = std::move (lock);
     }
 
+    // A sample message also asks for a new preview, even when the same file was loaded again.
+    addAndMakeVisible (sampleZone);
+    sampleZone.onMessage = [this] (const juce::String& message)
+    {
+        setStatus (message);
+        lastSignature = 0;
+    };
+
+    for (int i = 0; i < 16; ++i)
+        addAndMakeVisible (*stepPads.emplace_back (std::make_unique<StepPad> (*processor, i)));
+
     playButton.onClick = [this] { togglePlay(); };
+    patternButton.onClick = [this] { showPatternMenu(); };
     setHelp (playButton, "Plays the pattern without starting your DAW. When the DAW plays, the pattern follows it instead.");
     setHelp (patternButton, "Ready-made kick patterns: four to the floor, rolls, gallops, broken beats...");
     addAndMakeVisible (playButton);
@@ -120,10 +153,15 @@ TambrelContent::TambrelContent (TambrelProcessor& owner) : processor (&owner)
     setStatus ("Hover over anything to see what it does. Click the screen or HIT to hear the kick.");
 
     setSize (designWidth, designHeight);
+
+    lastSignature = soundSignature();
+    startTimer (tickMs);
 }
 
 TambrelContent::~TambrelContent()
 {
+    stopTimer();
+
     // Open menus still draw with the look: close them before it goes.
     juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);
@@ -163,6 +201,42 @@ void TambrelContent::setStatus (const juce::String& text)
     statusLabel.setText (text, juce::dontSendNotification);
 }
 
+void TambrelContent::showPresetMenu()
+{
+    const auto files = userPresetFiles (processor->userPresetsFolder());
+    auto menu = buildPresetMenu (processor->getPresetName(), files);
+    menu.setLookAndFeel (&look);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton).withMousePosition(),
+                        [panel = juce::Component::SafePointer<TambrelContent> (this), files] (int id)
+                        {
+                            if (panel != nullptr)
+                                panel->handlePresetMenuResult (id, files);
+                        });
+}
+
+void TambrelContent::handlePresetMenuResult (int id, const juce::Array<juce::File>& files)
+{
+    tb::handlePresetMenuResult (*processor, id, files,
+                                { [this] (const juce::String& text) { setStatus (text); },
+                                  [this] { presetSaver.openDialog(); },
+                                  [] (const juce::File& folder) { dv::showFolderInFileBrowser (folder); } });
+}
+
+void TambrelContent::stepFactoryPreset (int delta)
+{
+    setStatus (tb::stepFactoryPreset (*processor, delta));
+}
+
+void TambrelContent::describeKick()
+{
+    setStatus (makeKickFromDescription (*processor, describeBox.getText()));
+}
+
+void TambrelContent::surpriseKick()
+{
+    setStatus (makeSurpriseKick (*processor, random, lockedSections (lockButtons)));
+}
+
 void TambrelContent::togglePlay()
 {
     processor->internalPlay = ! processor->internalPlay.load();
@@ -174,7 +248,11 @@ void TambrelContent::togglePlay()
 
 void TambrelContent::paint (juce::Graphics& g)
 {
-    paintPanel (g, getWidth(), getHeight(), sections, {});
+    std::vector<juce::Rectangle<int>> padBounds;
+    for (const auto& pad : stepPads)
+        padBounds.push_back (pad->getBounds());
+
+    paintPanel (g, getWidth(), getHeight(), sections, padBounds);
 }
 
 void TambrelContent::resized()
@@ -189,7 +267,9 @@ void TambrelContent::resized()
     hitButton.setBounds (628, 16, 58, 32);
     describeBox.setBounds (696, 16, 250, 32);
     makeButton.setBounds (950, 16, 76, 32);
+    historyBar.setBounds (1034, 10, 190, 26);
     linkLabel.setBounds (1034, 38, 190, 18);
+    scopeDisplay.setBounds (828, 74, 396, 170);
 
     // Sections and their LOCK buttons.
     const juce::Rectangle<int> sectionBounds[] = { { 16, 254, 544, 174 }, { 568, 254, 180, 174 }, { 756, 254, 220, 174 },
@@ -220,6 +300,7 @@ void TambrelContent::resized()
     layoutRow (clickTop, { { control ("click_type"), 100 }, { control ("click_level"), 0 } }, 6);
     layoutRow (clickBottom, { { control ("click_tone"), 0 }, { control ("click_decay"), 0 } }, 6);
 
+    sampleZone.setBounds (994, 290, 220, 58);
     auto sampleRow = twoRows (innerArea (sections[3])).second;
     layoutRow (sampleRow, { { control ("smp_level"), 0 }, { control ("smp_pitch"), 0 }, { control ("smp_start"), 0 },
                             { control ("smp_decay"), 0 } }, 2);
@@ -238,6 +319,9 @@ void TambrelContent::resized()
     layoutRow (rumbleBottom, { { control ("rmb_feedback"), 0 }, { control ("rmb_drive"), 0 }, { control ("rmb_lp"), 0 },
                                { control ("rmb_duck"), 0 }, { control ("rmb_release"), 0 } }, 6);
 
+    for (size_t i = 0; i < stepPads.size(); ++i)
+        stepPads[i]->setBounds (26 + 49 * (int) i, 652, 45, 62);
+
     // The sequencer: the pads above, the row of switches, buttons and knobs below.
     const auto sequencerInner = innerArea (sections[7]);
     auto sequencerRow = sequencerInner.withTrimmedTop (sequencerInner.getHeight() - 84);
@@ -253,6 +337,93 @@ void TambrelContent::resized()
                              { control ("ceiling"), 0 }, { control ("out_gain"), 0 } }, 3);
 
     statusLabel.setBounds (20, 892, 1200, 20);
+}
+
+std::uint64_t TambrelContent::soundSignature() const
+{
+    return signature.compute (sampleLayerName (*processor));
+}
+
+void TambrelContent::timerCallback()
+{
+    // The hit display's preview follows this count once the display is on the panel.
+    previewDue (soundSignature(), lastSignature, previewCountdown);
+
+    if (scopeDisplay.updateHolds())
+        scopeDisplay.repaint();
+
+    updatePadMarks();
+
+    const bool playing = processor->internalPlay.load();
+    playButton.setButtonText (playing ? "STOP" : "PLAY");
+    playButton.setToggleState (playing, juce::dontSendNotification);
+
+    presetButton.setButtonText (processor->getPresetName());
+
+    if (++linkTick >= linkTicks)
+    {
+        linkTick = 0;
+        updateLinkLine();
+    }
+
+    const auto help = hoverHelp (*this, juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
+    statusLabel.setText (statusLineText (statusHold, statusMessage, help), juce::dontSendNotification);
+}
+
+void TambrelContent::updatePadMarks()
+{
+    const int current = processor->currentStep.load();
+    const int length = juce::roundToInt (processor->parameters.getRawParameterValue ("seq_len")->load());
+
+    for (int i = 0; i < (int) stepPads.size(); ++i)
+    {
+        auto& pad = *stepPads[(size_t) i];
+        if (pad.isCurrent != (i == current) || pad.isActive != (i < length))
+        {
+            pad.isCurrent = i == current;
+            pad.isActive = i < length;
+            pad.repaint();
+        }
+        pad.repaintIfStateChanged();
+    }
+}
+
+void TambrelContent::updateLinkLine()
+{
+    const auto& link = processor->keyLink;
+    linkLabel.setText (linkStatusText (link.peers, link.linkKey, link.linkScale), juce::dontSendNotification);
+}
+
+bool TambrelContent::keyPressed (const juce::KeyPress& key)
+{
+    if (! handleHistoryKey (processor->history, key))
+        return false;
+
+    historyBar.refreshHistoryBar();
+    return true;
+}
+
+void TambrelContent::showPatternMenu()
+{
+    auto menu = buildPatternMenu();
+    menu.setLookAndFeel (&look);
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition().withTargetComponent (&patternButton),
+                        [panel = juce::Component::SafePointer<TambrelContent> (this)] (int result)
+                        {
+                            if (panel != nullptr)
+                                panel->applyPatternChoice (result);
+                        });
+}
+
+void TambrelContent::applyPatternChoice (int result)
+{
+    const auto message = applyPatternMenuResult (*processor, result);
+    if (message.isEmpty())
+        return;
+
+    setStatus (message);
+    for (auto& pad : stepPads)
+        pad->repaint();
 }
 
 } // namespace tb

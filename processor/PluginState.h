@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/SampleDecoder.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
@@ -16,6 +18,10 @@ namespace tb
 // file's bytes; when it is empty the state carries no sample.
 void writePluginState (juce::ValueTree parameterTree, const juce::String& presetName, bool bypassed,
                        const juce::String& sampleName, const juce::String& sampleText, juce::MemoryBlock& destData);
+
+// The largest state block a reader need accept: the text of a sample file at the size limit, with
+// room for the parameters and names.
+constexpr size_t maxPluginStateBytes = (maxSampleFileBytes + 2) / 3 * 4 + 1024 * 1024;
 
 enum class StateSample
 {

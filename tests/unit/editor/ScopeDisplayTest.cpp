@@ -165,4 +165,25 @@ TEST_F (Scope, MetersThatNoBlockRefreshesCountAsSilent)
     EXPECT_FLOAT_EQ (scope.holds[0], 0.5f);
 }
 
+TEST_F (Scope, AsksForARepaintOnlyWhenSomethingMoved)
+{
+    EXPECT_TRUE (scope.updateHolds()); // the first look at the ring
+    EXPECT_FALSE (scope.updateHolds());
+
+    processor.scopeWriteIndex.store (7);
+    EXPECT_TRUE (scope.updateHolds());
+    EXPECT_FALSE (scope.updateHolds());
+
+    // A hold that falls is a change until it comes to rest at 0.
+    processor.engine.outputPeak.store (0.5f);
+    EXPECT_TRUE (scope.updateHolds());
+    processor.engine.outputPeak.store (0.0f);
+    int moving = 0;
+    while (scope.updateHolds() && moving < 1000)
+        ++moving;
+    EXPECT_GT (moving, 10);
+    EXPECT_LT (moving, 100);
+    EXPECT_EQ (scope.holds[0], 0.0f);
+}
+
 } // namespace
