@@ -837,3 +837,49 @@ TEST (ClapEditor, CreatedParentedResizedAndDestroyedWhileAudioRuns)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (ClapEditor, TwoOpenEditorsShareOneEventLoop)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const claptest::ParentWindow parentA (800, 800), parentB (800, 800);
+    ASSERT_TRUE (parentA.isOpen() && parentB.isOpen());
+    TestHost a, b;
+    ASSERT_NE (a.createPlugin(), nullptr);
+    ASSERT_NE (b.createPlugin(), nullptr);
+    const auto* guiA = a.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    const auto* guiB = b.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+
+    const auto open = [] (TestHost& host, const clap_plugin_gui_t* gui, const claptest::ParentWindow& parent)
+    {
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent.id();
+        return gui->create (host.plugin(), CLAP_WINDOW_API_X11, false) && gui->set_parent (host.plugin(), &window)
+            && gui->show (host.plugin());
+    };
+
+    ASSERT_TRUE (open (a, guiA, parentA));
+    ASSERT_TRUE (open (b, guiB, parentB));
+    a.pump (100);
+
+    // The first host serves the loop; when its editor goes, the other host takes it over.
+    EXPECT_FALSE (a.fds.empty());
+    EXPECT_TRUE (b.fds.empty());
+    guiA->destroy (a.plugin());
+    EXPECT_TRUE (a.fds.empty());
+    EXPECT_TRUE (a.timers.empty());
+    EXPECT_FALSE (b.fds.empty());
+    EXPECT_EQ (b.timers.size(), 1u);
+    b.pump (100);
+
+    guiB->destroy (b.plugin());
+    EXPECT_TRUE (b.fds.empty());
+    EXPECT_TRUE (b.timers.empty());
+}
+
+} // namespace
