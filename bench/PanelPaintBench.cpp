@@ -90,12 +90,3 @@ BENCHMARK_CAPTURE (paintPanelLayers, scale_0_85, 0.85f)->Unit (benchmark::kMilli
 BENCHMARK_CAPTURE (paintPanelLayers, scale_2_0, 2.0f)->Unit (benchmark::kMillisecond);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
