@@ -85,12 +85,3 @@ BENCHMARK (repeatedSave)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (restore)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
