@@ -1,6 +1,9 @@
-// Saving and restoring the plug-in state with a sample file at the 40 MB limit.
+// Saving and restoring the plug-in state with a sample file at the 40 MB limit, in the process and
+// through the built VST3 as a host restores it.
+#include "Vst3Component.h"
 #include "processor/SampleDecoder.h"
 #include "processor/TambrelProcessor.h"
+#include "support/RealtimeWatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,9 +83,38 @@ void restore (benchmark::State& state)
         target.setStateInformation (saved.getData(), (int) saved.getSize());
 }
 
+// A host's restore: the state that the built VST3 saved, handed to its IComponent::setState in a
+// memory stream, with the heap growth the call causes at its peak (the wrapper's copy of the state
+// included).
+void restoreThroughVst3 (benchmark::State& state)
+{
+    juce::MemoryBlock productState;
+    LoadedProcessor().processor.getStateInformation (productState);
+
+    benchsupport::Vst3Component plugin (QUIBEL_VST3_BINARY);
+    if (! plugin.isLoaded() || ! plugin.setState (productState))
+    {
+        state.SkipWithError ("The VST3 did not load or did not take the state");
+        return;
+    }
+    const auto saved = plugin.getState();
+
+    long long peakGrowth = 0;
+    for (auto _ : state)
+    {
+        const testsupport::HeapGrowthWatch heap;
+        plugin.setState (saved);
+        peakGrowth = std::max (peakGrowth, heap.peakGrowth());
+    }
+    state.counters["state MB"] = (double) saved.getSize() / 1.0e6;
+    state.counters["peak heap growth MB"] = (double) peakGrowth / 1.0e6;
+    state.counters["growth per state byte"] = (double) peakGrowth / (double) saved.getSize();
+}
+
 BENCHMARK (firstSaveAfterLoad)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (repeatedSave)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (restore)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (restoreThroughVst3)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 } // namespace
 

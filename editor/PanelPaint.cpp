@@ -122,4 +122,36 @@ void paintPanel (juce::Graphics& g, int width, int height, const std::vector<Pan
     g.fillRect (0, 888, 1240, 28);
 }
 
+void PanelBackground::invalidate()
+{
+    image = {};
+    imageScale = 0.0f;
+}
+
+void PanelBackground::draw (juce::Graphics& g, int width, int height, const std::vector<PanelSection>& sections,
+                            const std::vector<juce::Rectangle<int>>& padBounds)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (scale > 0.0f) || width < 1 || height < 1)
+    {
+        paintPanel (g, width, height, sections, padBounds);
+        return;
+    }
+
+    if (image.isNull() || scale != imageScale)
+    {
+        // Opaque: the paint starts by filling everything.
+        image = juce::Image (juce::Image::RGB, (int) std::ceil ((float) width * scale), (int) std::ceil ((float) height * scale),
+                             false, juce::SoftwareImageType());
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (scale));
+        paintPanel (ig, width, height, sections, padBounds);
+        imageScale = scale;
+    }
+
+    // Back through the context's scale, this is a plain copy of pixels.
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+}
+
 } // namespace tb
+

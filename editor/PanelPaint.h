@@ -13,4 +13,19 @@ namespace tb
 void paintPanel (juce::Graphics& g, int width, int height, const std::vector<PanelSection>& sections,
                  const std::vector<juce::Rectangle<int>>& padBounds);
 
+// The panel paint kept as an image at the device's pixel scale: a repaint copies the image's
+// pixels instead of tiling the texture through the scale again. Rebuilt when the scale changes or
+// after invalidate.
+class PanelBackground
+{
+public:
+    void invalidate();
+    void draw (juce::Graphics& g, int width, int height, const std::vector<PanelSection>& sections,
+               const std::vector<juce::Rectangle<int>>& padBounds);
+
+private:
+    juce::Image image;
+    float imageScale = 0.0f;
+};
+
 } // namespace tb

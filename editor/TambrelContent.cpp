@@ -3,7 +3,6 @@
 #include "editor/DescribeKick.h"
 #include "editor/HistoryKeys.h"
 #include "editor/LinkStatusLine.h"
-#include "editor/PanelPaint.h"
 #include "editor/PatternMenu.h"
 #include "editor/ParamControls.h"
 #include "editor/PresetMenu.h"
@@ -182,6 +181,8 @@ juce::Component* TambrelContent::makeParamControl (const juce::String& id)
         control = std::make_unique<KnobCtl> (processor->parameters, id, this);
 
     auto* made = control.get();
+    // A full repaint then copies each control's last picture; a control redraws when it changes.
+    made->setBufferedToImage (true);
     addAndMakeVisible (made);
     controlsById[id] = made;
     controls.push_back (std::move (control));
@@ -252,11 +253,12 @@ void TambrelContent::paint (juce::Graphics& g)
     for (const auto& pad : stepPads)
         padBounds.push_back (pad->getBounds());
 
-    paintPanel (g, getWidth(), getHeight(), sections, padBounds);
+    background.draw (g, getWidth(), getHeight(), sections, padBounds);
 }
 
 void TambrelContent::resized()
 {
+    background.invalidate();
     const auto control = [this] (const char* id) { return findControl (id); };
 
     // Top bar and displays.

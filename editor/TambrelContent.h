@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelPaint.h"
 #include "editor/PanelSection.h"
 #include "editor/SampleZone.h"
 #include "editor/ScopeDisplay.h"
@@ -102,6 +103,8 @@ public:
     void surpriseKick();
 
 private:
+    PanelBackground background;
+
     juce::Component* makeParamControl (const juce::String& id);
     void togglePlay();
     void updatePadMarks();

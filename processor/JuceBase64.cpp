@@ -1,5 +1,7 @@
 #include "processor/JuceBase64.h"
 
+#include <algorithm>
+
 namespace tb
 {
 namespace
@@ -76,43 +78,70 @@ juce::String encodeJuceBase64 (const void* data, size_t numBytes)
 
 bool decodeJuceBase64 (const juce::String& text, size_t maxBytes, juce::MemoryBlock& result)
 {
+    return decodeJuceBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxBytes, result);
+}
+
+bool decodeJuceBase64 (const char* text, size_t textBytes, size_t maxBytes, juce::MemoryBlock& result)
+{
     // Multi-byte UTF-8 sequences consist of bytes above "z", so working on the raw bytes skips
     // exactly the characters that JUCE's decoder skips.
-    const auto* p = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* const end = p + textBytes;
 
     size_t numBytes = 0;
     const auto* digits = p;
-    for (; *p >= '0' && *p <= '9'; ++p)
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
     {
         numBytes = numBytes * 10 + (size_t) (*p - '0');
         if (numBytes > maxBytes)
             return false;
     }
 
-    if (p == digits || *p != '.' || numBytes == 0)
+    if (p == digits || p == end || *p != '.' || numBytes == 0)
         return false;
 
     const auto* first = ++p;
     const auto needed = charactersFor (numBytes);
-    size_t present = 0;
-    for (; *p != 0 && present < needed; ++p)
-        present += isCoded (*p) ? 1 : 0;
 
-    if (present < needed)
-        return false;
+    // Text this instrument wrote holds only coded characters: then the first ones after the dot are
+    // the data, four to three bytes. Otherwise the coded characters are counted out of the others.
+    const auto direct = (size_t) (end - first) >= needed && std::all_of (first, first + needed, isCoded);
+    if (! direct)
+    {
+        size_t present = 0;
+        for (; p < end && present < needed; ++p)
+            present += isCoded (*p) ? 1 : 0;
+
+        if (present < needed)
+            return false;
+    }
 
     juce::MemoryBlock bytes (numBytes);
     auto* out = static_cast<juce::uint8*> (bytes.getData());
     size_t written = 0;
+    p = first;
+
+    const auto value = [] (unsigned char c) { return (juce::uint32) decoding.values[c - firstCodedCharacter]; };
+    if (direct)
+    {
+        for (; written + 3 <= numBytes; written += 3, p += 4)
+        {
+            const auto bits = value (p[0]) | (value (p[1]) << 6) | (value (p[2]) << 12) | (value (p[3]) << 18);
+            out[written] = (juce::uint8) bits;
+            out[written + 1] = (juce::uint8) (bits >> 8);
+            out[written + 2] = (juce::uint8) (bits >> 16);
+        }
+    }
+
     juce::uint32 pending = 0;
     int pendingBits = 0;
 
-    for (p = first; written < numBytes; ++p)
+    for (; written < numBytes; ++p)
     {
         if (! isCoded (*p))
             continue;
 
-        pending |= (juce::uint32) decoding.values[*p - firstCodedCharacter] << pendingBits;
+        pending |= value (*p) << pendingBits;
         pendingBits += 6;
 
         if (pendingBits >= 8)

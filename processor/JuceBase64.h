@@ -16,4 +16,7 @@ juce::String encodeJuceBase64 (const void* data, size_t numBytes);
 // decoder it skips characters outside "+" to "z" and ignores characters beyond the count.
 bool decodeJuceBase64 (const juce::String& text, size_t maxBytes, juce::MemoryBlock& result);
 
+// The same for text given as UTF-8 bytes where they lie.
+bool decodeJuceBase64 (const char* text, size_t numBytes, size_t maxBytes, juce::MemoryBlock& result);
+
 } // namespace tb

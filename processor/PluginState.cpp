@@ -6,6 +6,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <string>
+#include <string_view>
+
 namespace tb
 {
 namespace
@@ -20,8 +23,9 @@ const juce::Identifier sampleDataProperty { "sampleData" };
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" as little-endian bytes
 constexpr int headerBytes = 8;
 
-// The XML text inside copyXmlToBinary's framing, read as juce::AudioProcessor::getXmlFromBinary does.
-std::optional<juce::String> unwrapStateText (const void* data, int sizeInBytes)
+// The bytes of the XML text inside copyXmlToBinary's framing, as juce::AudioProcessor::getXmlFromBinary
+// takes them, up to the first zero byte (where the text ends).
+std::optional<std::string_view> stateTextBytes (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerBytes || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return {};
@@ -30,7 +34,81 @@ std::optional<juce::String> unwrapStateText (const void* data, int sizeInBytes)
     if (textLength <= 0)
         return {};
 
-    return dv::textFromUntrustedUtf8 (static_cast<const char*> (data) + headerBytes, (size_t) std::min (sizeInBytes - headerBytes, textLength));
+    const auto* text = static_cast<const char*> (data) + headerBytes;
+    const auto size = (size_t) std::min (sizeInBytes - headerBytes, textLength);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, size));
+    return std::string_view (text, zero != nullptr ? (size_t) (zero - text) : size);
+}
+
+bool isXmlSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isNameCharacter (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+// Where the root element's "sampleData" value lies in the XML text, found without parsing: after a
+// declaration, processing instructions and comments, the root's start tag is read attribute by
+// attribute. Nothing when the text is not in that plain form, or names "sampleData" twice; the
+// parser then reads the whole text.
+std::optional<std::string_view> rootSampleDataValue (std::string_view text)
+{
+    size_t pos = 0;
+    const auto startsWith = [&] (std::string_view prefix) { return text.substr (pos, prefix.size()) == prefix; };
+    const auto skipSpaces = [&] { while (pos < text.size() && isXmlSpace (text[pos])) ++pos; };
+    const auto skipPast = [&] (std::string_view end)
+    {
+        pos = text.find (end, pos);
+        if (pos != std::string_view::npos)
+            pos += end.size();
+        return pos != std::string_view::npos;
+    };
+    const auto skipName = [&]
+    {
+        const auto start = pos;
+        while (pos < text.size() && isNameCharacter (text[pos]))
+            ++pos;
+        return text.substr (start, pos - start);
+    };
+
+    for (skipSpaces(); startsWith ("<?") || startsWith ("<!--"); skipSpaces())
+        if (! skipPast (startsWith ("<?") ? "?>" : "-->"))
+            return {};
+
+    if (! startsWith ("<"))
+        return {};
+    ++pos;
+    if (skipName().empty())
+        return {};
+
+    std::optional<std::string_view> value;
+    for (;;)
+    {
+        skipSpaces();
+        if (pos >= text.size() || text[pos] == '>' || text[pos] == '/')
+            return pos < text.size() ? value : std::nullopt;
+
+        const auto name = skipName();
+        if (name.empty())
+            return {};
+        skipSpaces();
+        if (! startsWith ("="))
+            return {};
+        ++pos;
+        skipSpaces();
+        if (! startsWith ("\"") && ! startsWith ("'"))
+            return {};
+        const auto close = text.find (text[pos], pos + 1);
+        if (close == std::string_view::npos)
+            return {};
+
+        if (name == sampleDataProperty.toString().toRawUTF8())
+        {
+            if (value)
+                return {};
+            value = text.substr (pos + 1, close - pos - 1);
+        }
+        pos = close + 1;
+    }
 }
 
 // A value that is not a finite number must not reach a parameter: such entries are dropped, so the
@@ -131,11 +209,33 @@ void writePluginState (juce::ValueTree parameterTree, const juce::String& preset
 
 std::optional<RestoredState> readPluginState (const void* data, int sizeInBytes)
 {
-    const auto text = unwrapStateText (data, sizeInBytes);
-    if (! text)
+    const auto bytes = stateTextBytes (data, sizeInBytes);
+    if (! bytes)
         return {};
 
-    const auto xml = dv::parseXmlSafely (*text, {});
+    // A sample's text is most of a state. Where it stands in the root's start tag without an entity
+    // ("&...;", the only thing that makes the parser give other characters than the text holds),
+    // the parser reads the text without it (sampleData="") and the sample is decoded where it lies.
+    std::unique_ptr<juce::XmlElement> xml;
+    auto sampleText = rootSampleDataValue (*bytes);
+    if (sampleText && (sampleText->empty() || sampleText->find ('&') != std::string_view::npos))
+        sampleText.reset();
+
+    if (sampleText)
+    {
+        const auto before = (size_t) (sampleText->data() - bytes->data());
+        std::string withoutSample (bytes->substr (0, before));
+        withoutSample += bytes->substr (before + sampleText->size());
+        xml = dv::parseXmlSafely (dv::textFromUntrustedUtf8 (withoutSample.data(), withoutSample.size()), {});
+
+        const auto property = sampleDataProperty.toString();
+        if (xml == nullptr || ! xml->hasAttribute (property) || xml->getStringAttribute (property).isNotEmpty())
+            sampleText.reset();
+    }
+
+    if (! sampleText)
+        xml = dv::parseXmlSafely (dv::textFromUntrustedUtf8 (bytes->data(), bytes->size()), {});
+
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return {};
 
@@ -150,10 +250,11 @@ std::optional<RestoredState> readPluginState (const void* data, int sizeInBytes)
     restored.bypassed = tree[bypassProperty];
     tree.removeProperty (bypassProperty, nullptr);
 
-    const auto sampleText = tree[sampleDataProperty].toString();
-    if (sampleText.isEmpty())
+    const auto treeText = tree[sampleDataProperty].toString();
+    const auto text = sampleText ? *sampleText : std::string_view (treeText.toRawUTF8(), treeText.getNumBytesAsUTF8());
+    if (text.empty())
         restored.sample = StateSample::none;
-    else if (decodeJuceBase64 (sampleText, maxSampleFileBytes, restored.sampleBytes))
+    else if (decodeJuceBase64 (text.data(), text.size(), maxSampleFileBytes, restored.sampleBytes))
         restored.sample = StateSample::bytes;
     else
         restored.sample = StateSample::unreadable;

@@ -28,7 +28,7 @@ PRODUCT_PACKAGES=(
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth x11-utils
     clang libclang-rt-14-dev
 )
 

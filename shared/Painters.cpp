@@ -175,6 +175,8 @@ void drawBrushedTexture (juce::Graphics& g, juce::Rectangle<float> area, float o
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
                         juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()));
+    // Faint streaks need no filtering when scaled, and unfiltered tiling costs a fraction.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setTiledImageFill (texture, 0, 0, opacity);
     g.fillRect (area);
 }

@@ -10,8 +10,9 @@ double seconds (clap_sectime time) { return (double) time / (double) CLAP_SECTIM
 
 } // namespace
 
-void ClapPlayHead::setTransport (const clap_event_transport_t* transport)
+void ClapPlayHead::setTransport (const clap_event_transport_t* transport, int givenAtSample)
 {
+    givenAt = givenAtSample;
     hasTransport = transport != nullptr;
     if (hasTransport)
         current = *transport;
@@ -23,7 +24,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ClapPlayHead::getPosition() co
         return {};
 
     const auto flags = current.flags;
-    const double elapsed = sampleRate > 0.0 ? offset / sampleRate : 0.0;
+    const int samples = offset - givenAt;
+    const double elapsed = sampleRate > 0.0 ? samples / sampleRate : 0.0;
     PositionInfo info;
 
     info.setIsPlaying ((flags & CLAP_TRANSPORT_IS_PLAYING) != 0);
@@ -31,7 +33,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ClapPlayHead::getPosition() co
     info.setIsLooping ((flags & CLAP_TRANSPORT_IS_LOOP_ACTIVE) != 0);
 
     const bool hasTempo = (flags & CLAP_TRANSPORT_HAS_TEMPO) != 0;
-    const double tempo = hasTempo ? current.tempo + current.tempo_inc * offset : 0.0;
+    const double tempo = hasTempo ? current.tempo + current.tempo_inc * samples : 0.0;
     if (hasTempo)
         info.setBpm (tempo);
 

@@ -156,7 +156,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& process)
                 process.audio_outputs[port].constant_mask = 0;
         }
 
-        playHead.setTransport (process.transport);
+        playHead.setTransport (process.transport, 0);
 
         const auto* events = process.in_events;
         const uint32_t numEvents = events != nullptr && events->size != nullptr && events->get != nullptr ? events->size (events) : 0;
@@ -187,7 +187,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& process)
                     continue;
 
                 if (event->type == CLAP_EVENT_TRANSPORT && event->size >= sizeof (clap_event_transport_t))
-                    playHead.setTransport (reinterpret_cast<const clap_event_transport_t*> (event));
+                    playHead.setTransport (reinterpret_cast<const clap_event_transport_t*> (event), timeOf (*event, start));
                 else if (! parameters->applyHostEvent (*event))
                     addNoteEvent (*event, timeOf (*event, start) - start);
             }

@@ -402,6 +402,26 @@ TEST_F (ClapPlugin, DefaultPatternPlaysOnAPlayingTransportAt120Bpm)
         EXPECT_EQ (found[i] - found[i - 1], 24000) << i;
 }
 
+TEST_F (ClapPlugin, TransportStartingInsideABlockPlaysFromItsSample)
+{
+    useShortKick();
+    activate();
+    struct Case
+    {
+        uint32_t startsAt;
+    };
+    for (const auto& c : { Case { 0 }, Case { 300 }, Case { 511 } })
+    {
+        host.deactivate();
+        activate();
+        EventList events;
+        events.transport (c.startsAt, claptest::playingTransport (120.0, 48000.0, 0));
+        const auto stopped = claptest::playingTransport (120.0, 48000.0, 0, false);
+        host.process (512, &events, &stopped);
+        EXPECT_EQ (firstNonZero (std::vector<float> (host.output[0].begin(), host.output[0].begin() + 512)), (int) c.startsAt) << c.startsAt;
+    }
+}
+
 TEST_F (ClapPlugin, StoppedTransportPlaysNoPattern)
 {
     activate();
@@ -449,6 +469,7 @@ TEST (ClapProcessing, RatesBlockSizesAndActivationCycles)
     ASSERT_NE (host.createPlugin(), nullptr);
     const auto* tail = host.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
     const auto* render = host.extension<clap_plugin_render_t> (CLAP_EXT_RENDER);
+    const auto* latency = host.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
 
     struct Case
     {
@@ -462,6 +483,7 @@ TEST (ClapProcessing, RatesBlockSizesAndActivationCycles)
         EXPECT_TRUE (render->set (host.plugin(), c.offline ? CLAP_RENDER_OFFLINE : CLAP_RENDER_REALTIME));
         ASSERT_TRUE (host.activate (c.rate, c.maxFrames)) << c.rate;
         EXPECT_EQ (tail->get (host.plugin()), (uint32_t) std::lround (4.0 * c.rate)) << c.rate;
+        EXPECT_EQ (latency->get (host.plugin()), 3u) << c.rate; // the oversampled drive stage
 
         const auto rendered = host.render ((int) (c.rate / 10), (int) c.blockSize, { { 3, 36 } });
         EXPECT_TRUE (allFinite (rendered)) << c.rate;
@@ -812,6 +834,52 @@ TEST (ClapEditor, CreatedParentedResizedAndDestroyedWhileAudioRuns)
     host.audioThread = std::thread::id();
     EXPECT_GT (blocks.load(), 10);
     EXPECT_EQ (host.logMisbehaving, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (ClapEditor, TwoOpenEditorsShareOneEventLoop)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const claptest::ParentWindow parentA (800, 800), parentB (800, 800);
+    ASSERT_TRUE (parentA.isOpen() && parentB.isOpen());
+    TestHost a, b;
+    ASSERT_NE (a.createPlugin(), nullptr);
+    ASSERT_NE (b.createPlugin(), nullptr);
+    const auto* guiA = a.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    const auto* guiB = b.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+
+    const auto open = [] (TestHost& host, const clap_plugin_gui_t* gui, const claptest::ParentWindow& parent)
+    {
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent.id();
+        return gui->create (host.plugin(), CLAP_WINDOW_API_X11, false) && gui->set_parent (host.plugin(), &window)
+            && gui->show (host.plugin());
+    };
+
+    ASSERT_TRUE (open (a, guiA, parentA));
+    ASSERT_TRUE (open (b, guiB, parentB));
+    a.pump (100);
+
+    // The first host serves the loop; when its editor goes, the other host takes it over.
+    EXPECT_FALSE (a.fds.empty());
+    EXPECT_TRUE (b.fds.empty());
+    guiA->destroy (a.plugin());
+    EXPECT_TRUE (a.fds.empty());
+    EXPECT_TRUE (a.timers.empty());
+    EXPECT_FALSE (b.fds.empty());
+    EXPECT_EQ (b.timers.size(), 1u);
+    b.pump (100);
+
+    guiB->destroy (b.plugin());
+    EXPECT_TRUE (b.fds.empty());
+    EXPECT_TRUE (b.timers.empty());
 }
 
 } // namespace

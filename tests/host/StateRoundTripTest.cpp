@@ -1,8 +1,13 @@
 #include "HostedPlugin.h"
+#include "unit/processor/TestAudioFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <future>
+#include <thread>
 
 namespace
 {
@@ -187,6 +192,34 @@ TEST_F (HostedState, CorruptStatesChangeNothing)
             EXPECT_EQ (param->getStringAttribute ("value"),
                        xml->getChildByAttribute ("id", param->getStringAttribute ("id"))->getStringAttribute ("value"));
     }
+}
+
+// Found from outside: a sample with markers, cut short inside them, made the restore loop for ever.
+TEST_F (HostedState, SampleCutInsideItsMarkersRestoresAtOnce)
+{
+    const auto file = testaudio::markedWavCutShort();
+    const auto state = withSample (hosttest::componentState (*first), "Marked", file);
+
+    // A restore that never returns ends the run with a message rather than holding it until its timeout.
+    std::promise<void> restored;
+    std::thread watchdog ([finished = restored.get_future()]
+    {
+        if (finished.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        {
+            std::fputs ("The restore of a state with a cut sample did not return within 10 s\n", stderr);
+            std::abort();
+        }
+    });
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    hosttest::setComponentState (*second, state);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    restored.set_value();
+    watchdog.join();
+    EXPECT_LT (elapsed, 1000.0);
+
+    // The sound before the broken chunk plays, and the file's bytes are kept as they came.
+    EXPECT_EQ (stateXml (hosttest::componentState (*second))->getStringAttribute ("sampleData"), file.toBase64Encoding());
+    EXPECT_FALSE (sameAudio (hosttest::renderNote (*second), hosttest::renderNote (*first)));
 }
 
 // States the wrapper wrote before load as they did; a corrupted trailer size no longer makes the

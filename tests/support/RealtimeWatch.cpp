@@ -1,13 +1,15 @@
 // Counting wrappers for the allocation and locking entry points of the C library. Every heap
 // allocation (operator new included, which allocates through malloc) and every pthread mutex
 // lock (std::mutex, juce::CriticalSection, the shared_ptr atomics' mutex pool) goes through
-// them; they count only on a thread whose watch is armed and forward to the C library.
+// them; they count only on a thread whose watch is armed, or, for the heap's size, while a heap
+// watch is armed, and forward to the C library.
 #include "RealtimeWatch.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 
 extern "C"
@@ -37,6 +39,28 @@ void countLock()
         ++counted.locks;
 }
 
+std::atomic<bool> heapWatched { false };
+std::atomic<long long> heapInUse { 0 };
+std::atomic<long long> heapPeak { 0 };
+
+void* heapGained (void* pointer)
+{
+    if (pointer != nullptr && heapWatched.load (std::memory_order_relaxed))
+    {
+        const auto size = (long long) malloc_usable_size (pointer);
+        const auto now = heapInUse.fetch_add (size, std::memory_order_relaxed) + size;
+        auto peak = heapPeak.load (std::memory_order_relaxed);
+        while (now > peak && ! heapPeak.compare_exchange_weak (peak, now, std::memory_order_relaxed)) {}
+    }
+    return pointer;
+}
+
+void heapLost (void* pointer)
+{
+    if (pointer != nullptr && heapWatched.load (std::memory_order_relaxed))
+        heapInUse.fetch_sub ((long long) malloc_usable_size (pointer), std::memory_order_relaxed);
+}
+
 using LockFunction = int (*) (pthread_mutex_t*);
 
 // The C library's own function, found once (dlsym locks nothing through the public symbols).
@@ -62,31 +86,32 @@ extern "C"
 void* malloc (size_t size)
 {
     countAllocation();
-    return __libc_malloc (size);
+    return heapGained (__libc_malloc (size));
 }
 
 void* calloc (size_t count, size_t size)
 {
     countAllocation();
-    return __libc_calloc (count, size);
+    return heapGained (__libc_calloc (count, size));
 }
 
 void* realloc (void* pointer, size_t size)
 {
     countAllocation();
-    return __libc_realloc (pointer, size);
+    heapLost (pointer);
+    return heapGained (__libc_realloc (pointer, size));
 }
 
 void* memalign (size_t alignment, size_t size)
 {
     countAllocation();
-    return __libc_memalign (alignment, size);
+    return heapGained (__libc_memalign (alignment, size));
 }
 
 void* aligned_alloc (size_t alignment, size_t size)
 {
     countAllocation();
-    return __libc_memalign (alignment, size);
+    return heapGained (__libc_memalign (alignment, size));
 }
 
 int posix_memalign (void** result, size_t alignment, size_t size)
@@ -95,12 +120,13 @@ int posix_memalign (void** result, size_t alignment, size_t size)
     if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
         return EINVAL;
 
-    *result = __libc_memalign (alignment, size);
+    *result = heapGained (__libc_memalign (alignment, size));
     return *result != nullptr || size == 0 ? 0 : ENOMEM;
 }
 
 void free (void* pointer)
 {
+    heapLost (pointer);
     __libc_free (pointer);
 }
 
@@ -135,6 +161,23 @@ RealtimeWatch::~RealtimeWatch()
 RealtimeCounts RealtimeWatch::counts() const
 {
     return counted;
+}
+
+HeapGrowthWatch::HeapGrowthWatch()
+{
+    heapInUse = 0;
+    heapPeak = 0;
+    heapWatched = true;
+}
+
+HeapGrowthWatch::~HeapGrowthWatch()
+{
+    heapWatched = false;
+}
+
+long long HeapGrowthWatch::peakGrowth() const
+{
+    return heapPeak.load();
 }
 
 } // namespace testsupport

@@ -297,6 +297,54 @@ TEST (PluginStateLayout, SampleWrittenAsJuceWritesIt)
     }
 }
 
+// The sample's text is decoded where it lies in the block; in whatever form it stands, the result is
+// what JUCE's own reading gives (getXmlFromBinary, then fromBase64Encoding of "sampleData").
+TEST (PluginStateLayout, SampleTextReadAsJuceReadsIt)
+{
+    const juce::String states[] = {
+        stateText ("presetName=\"P\" sampleData=\"3.gI1X\""),
+        stateText ("sampleData=\"3.gI1X\" presetName=\"P\""),
+        stateText ("sampleData='3.gI1X'"),
+        stateText ("sampleData = \"3.g I\n1X\""),
+        stateText ("sampleData=\"3.gI&#49;X\""),
+        stateText ("sampleData=\"3.gI&amp;1X\""),
+        stateText (juce::String::fromUTF8 ("sampleData=\"3.gI\xc3\xa9" "1X\"")),
+        stateText ("presetName=\"sampleData=&quot;3.AAAA&quot;\" sampleData=\"3.gI1X\""),
+        stateText ("sampleData=\"3.gI1X\" sampleData=\"3.AAAA\""),
+        stateText ("presetName=\"P\"", "<PARAM id=\"decay\" sampleData=\"3.gI1X\"/>"),
+        stateText ("sampleData=\"\""),
+        stateText ("sampleData=\"3.gI1X"),
+        header() + "<!-- <Tambrel sampleData=\"3.AAAA\"> --><?pi x?> <Tambrel sampleData=\"3.gI1X\"/>",
+        "<Tambrel sampleData=\"3.gI1X\"/>",
+        "<Tambrel\tsampleData=\"3.gI1X\"/>",
+    };
+
+    for (const auto& text : states)
+    {
+        const auto state = block (text);
+        const auto restored = tb::readPluginState (state.getData(), (int) state.getSize());
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_EQ (restored.has_value(), xml != nullptr) << text;
+        if (xml == nullptr)
+            continue;
+
+        auto tree = juce::ValueTree::fromXml (*xml);
+        juce::MemoryBlock expected;
+        if (tree["sampleData"].toString().isEmpty())
+        {
+            EXPECT_EQ (restored->sample, tb::StateSample::none) << text;
+        }
+        else
+        {
+            ASSERT_TRUE (expected.fromBase64Encoding (tree["sampleData"].toString())) << text;
+            EXPECT_EQ (restored->sample, tb::StateSample::bytes) << text;
+            EXPECT_EQ (restored->sampleBytes, expected) << text;
+        }
+        tree.removeProperty ("sampleData", nullptr);
+        EXPECT_TRUE (restored->parameterTree.isEquivalentTo (tree)) << text;
+    }
+}
+
 TEST (PluginStateRoundTrip, SampleBytesNameAndParameters)
 {
     const auto folder = juce::File::createTempFile ("state");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -53,13 +54,23 @@ juce::MemoryBlock wavWithGreedyChunk (const char* tag)
     return out.getMemoryBlock();
 }
 
-// An AIFF header (44100 Hz) followed by dataBytes bytes of zeros; with greedyTag, a chunk of that
-// name between COMM and SSND claims far more than the file holds.
-juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, int dataBytes, const char* greedyTag = nullptr)
+// An AIFF chunk: id, big-endian size (claimedLength, or the body's size), body.
+juce::MemoryBlock aiffChunk (const char* tag, const juce::MemoryBlock& body, std::optional<juce::uint32> claimedLength = {})
+{
+    juce::MemoryOutputStream out;
+    out.write (tag, 4);
+    out.writeIntBigEndian ((int) claimedLength.value_or ((juce::uint32) body.getSize()));
+    out << body;
+    return out.getMemoryBlock();
+}
+
+// An AIFF header (44100 Hz) followed by dataBytes bytes of zeros, with the extra chunk, if any,
+// between COMM and SSND.
+juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, int dataBytes, const juce::MemoryBlock& extra = {})
 {
     juce::MemoryOutputStream out;
     out.write ("FORM", 4);
-    out.writeIntBigEndian (4 + 26 + 16 + dataBytes + (greedyTag != nullptr ? 24 : 0));
+    out.writeIntBigEndian (4 + 26 + 16 + dataBytes + (int) extra.getSize());
     out.write ("AIFFCOMM", 8);
     out.writeIntBigEndian (18);
     out.writeShortBigEndian ((short) channels);
@@ -67,18 +78,56 @@ juce::MemoryBlock aiffWithHeader (int channels, int bits, juce::uint32 frames, i
     out.writeShortBigEndian ((short) bits);
     const juce::uint8 rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
     out.write (rate44100, sizeof (rate44100));
-    if (greedyTag != nullptr)
-    {
-        out.write (greedyTag, 4);
-        out.writeIntBigEndian ((int) 0xf0000000u);
-        out.writeRepeatedByte (0, 16);
-    }
+    out << extra;
     out.write ("SSND", 4);
     out.writeIntBigEndian (8 + dataBytes);
     out.writeIntBigEndian (0);
     out.writeIntBigEndian (0);
     out.writeRepeatedByte (0, (size_t) dataBytes);
     return out.getMemoryBlock();
+}
+
+// A marker list whose label entry is shorter than its 4-byte cue identifier.
+juce::MemoryBlock shortLabelList()
+{
+    juce::MemoryOutputStream list;
+    list.write ("adtl", 4);
+    testaudio::writeChunk (list, "labl", juce::MemoryBlock (2, true));
+    juce::MemoryOutputStream out;
+    testaudio::writeChunk (out, "LIST", list.getMemoryBlock());
+    return out.getMemoryBlock();
+}
+
+// A marker list of odd length (its label unpadded) that ends the file: JUCE's WAV reader counts
+// the list's pad byte as part of it.
+juce::MemoryBlock oddMarkerList()
+{
+    juce::MemoryOutputStream out;
+    out.write ("LIST", 4);
+    out.writeInt (17);
+    out.write ("adtllabl", 8);
+    out.writeInt (5);
+    out.writeInt (1);
+    out.write ("A", 2); // the text and the list's pad byte
+    return out.getMemoryBlock();
+}
+
+// An AIFF file with a chunk after its sound that claims claimedLength bytes, of which none follow.
+juce::MemoryBlock aiffWithCutChunkBehindSound (const char* tag, juce::uint32 claimedLength)
+{
+    juce::MemoryOutputStream out;
+    out << aiffWithHeader (1, 16, 100, 200) << aiffChunk (tag, {}, claimedLength);
+    auto bytes = out.getMemoryBlock();
+    // The FORM size covers the claimed chunk.
+    const auto formSize = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) (bytes.getSize() - 8 + claimedLength));
+    std::memcpy (bytes.begin() + 4, &formSize, 4);
+    return bytes;
+}
+
+juce::MemoryBlock cutShort (juce::MemoryBlock bytes, size_t by)
+{
+    bytes.setSize (bytes.getSize() - by);
+    return bytes;
 }
 
 // Silent MPEG-1 layer III frames (128 kbit/s, 44100 Hz, mono): all-zero side information.
@@ -139,8 +188,17 @@ std::vector<DecodeCase> decodeCases()
         { "WAV bext claiming 4 GB", wavWithGreedyChunk ("bext"), &notAudio },
         { "WAV smpl claiming 4 GB", wavWithGreedyChunk ("smpl"), &notAudio },
         { "WAV cue claiming 4 GB", wavWithGreedyChunk ("cue "), &notAudio },
-        { "WAV unknown chunk claiming 4 GB is skipped, data and all", wavWithGreedyChunk ("abcd"), &empty },
-        { "AIFF INST claiming 4 GB", aiffWithHeader (1, 16, 100, 200, "INST"), &notAudio },
+        { "WAV unknown chunk claiming 4 GB", wavWithGreedyChunk ("abcd"), &notAudio },
+        { "AIFF INST claiming 4 GB", aiffWithHeader (1, 16, 100, 200, aiffChunk ("INST", juce::MemoryBlock (16, true), 0xf0000000u)), &notAudio },
+        // A chunk that claims more than follows it is cut off behind the sound, refused before it.
+        { "WAV with markers", testaudio::markedWav(), nullptr, 1500, 0.95f },
+        { "WAV with markers cut inside them keeps its sound", testaudio::markedWavCutShort(), nullptr, 1500, 0.95f },
+        { "WAV with markers before its sound, cut", cutShort (testaudio::riffWave ({ testaudio::waveMarkerChunks() }), 30), &notAudio },
+        { "WAV marker label shorter than its identifier", testaudio::riffWave ({ testaudio::waveSoundChunks (900), shortLabelList() }), nullptr, 900, 0.95f },
+        { "WAV marker list without its last pad byte", cutShort (testaudio::riffWave ({ testaudio::waveSoundChunks (900), oddMarkerList() }), 1), nullptr, 900, 0.95f },
+        { "AIFF MARK claiming 65535 markers in 2 bytes", aiffWithHeader (1, 16, 100, 200, aiffChunk ("MARK", juce::MemoryBlock ("\xff\xff", 2))), &notAudio },
+        { "AIFF cate shorter than its fields", aiffWithHeader (1, 16, 100, 200, aiffChunk ("cate", juce::MemoryBlock (2, true))), &notAudio },
+        { "AIFF with a cut comment behind its sound", aiffWithCutChunkBehindSound ("COMT", 40), nullptr, 100, 0.0f },
         { "60 bytes claiming 4 GB", wavWithHeader (2, 48000, 16, 0xfffffff0u, 16), &empty },
     };
 }
@@ -168,6 +226,28 @@ TEST (SampleDecoder, FilesMadeHere)
             EXPECT_GE (layer->buffer.getNumSamples(), 16) << c.what;
         EXPECT_NEAR (layerPeak (*layer), c.peak, 1.0e-6f) << c.what;
         EXPECT_EQ (layer->name, "kick");
+    }
+}
+
+// Found from outside: a WAV with markers, cut short, made JUCE's WAV reader loop for ever. Cut
+// anywhere, it now decodes or fails at once; cut anywhere behind its sound, it plays all of it.
+TEST (SampleDecoder, MarkedWavCutAnywhere)
+{
+    const auto whole = testaudio::markedWav();
+    const auto soundEnd = testaudio::riffWave ({ testaudio::waveSoundChunks (1500) }).getSize();
+    juce::String error;
+    const auto reference = tb::decodeSampleLayer (whole.getData(), whole.getSize(), "whole", error);
+    ASSERT_NE (reference, nullptr);
+
+    for (size_t cut = 0; cut < whole.getSize(); ++cut)
+    {
+        const auto layer = tb::decodeSampleLayer (whole.getData(), cut, "cut", error);
+        if (cut < soundEnd)
+            continue;
+        ASSERT_NE (layer, nullptr) << cut;
+        ASSERT_EQ (layer->buffer.getNumSamples(), 1500) << cut;
+        for (int i = 0; i < 1500; ++i)
+            ASSERT_EQ (layer->buffer.getSample (0, i), reference->buffer.getSample (0, i)) << cut;
     }
 }
 

@@ -45,6 +45,91 @@ inline juce::MemoryBlock wav (int numChannels, double sampleRate, int numFrames,
     return writeAudio (format, numChannels, sampleRate, bits, numFrames, signal);
 }
 
+// A RIFF chunk: id, little-endian size, body and the pad byte that an odd size needs.
+inline void writeChunk (juce::MemoryOutputStream& out, const char* id, const juce::MemoryBlock& body)
+{
+    out.write (id, 4);
+    out.writeInt ((int) body.getSize());
+    out << body;
+    if ((body.getSize() & 1) != 0)
+        out.writeByte (0);
+}
+
+// The sound chunks of a 16-bit mono WAV at 44100 Hz: "fmt " and "data" with a decaying sine.
+inline juce::MemoryBlock waveSoundChunks (int numFrames)
+{
+    juce::MemoryOutputStream fmt, data, out;
+    fmt.writeShort (1);
+    fmt.writeShort (1);
+    fmt.writeInt (44100);
+    fmt.writeInt (88200);
+    fmt.writeShort (2);
+    fmt.writeShort (16);
+    for (int i = 0; i < numFrames; ++i)
+        data.writeShort ((short) (20000.0 * std::exp (-i / 400.0) * std::sin (i * 0.03)));
+    writeChunk (out, "fmt ", fmt.getMemoryBlock());
+    writeChunk (out, "data", data.getMemoryBlock());
+    return out.getMemoryBlock();
+}
+
+// The marker chunks a sample editor writes: two cue points, and a "LIST" of type "adtl" with a
+// label, a note and a region text.
+inline juce::MemoryBlock waveMarkerChunks()
+{
+    juce::MemoryOutputStream cue, labl, note, ltxt, adtl, out;
+    cue.writeInt (2);
+    for (const int position : { 0, 700 })
+    {
+        cue.writeInt (position == 0 ? 1 : 2);
+        cue.writeInt (position);
+        cue.write ("data", 4);
+        cue.writeInt (0);
+        cue.writeInt (0);
+        cue.writeInt (position);
+    }
+    labl.writeInt (1);
+    labl.write ("Hit", 4);
+    note.writeInt (1);
+    note.write ("click", 6);
+    ltxt.writeInt (2);
+    ltxt.writeInt (300);
+    ltxt.write ("rgn ", 4);
+    ltxt.writeRepeatedByte (0, 8);
+    ltxt.write ("Tail", 5);
+    adtl.write ("adtl", 4);
+    writeChunk (adtl, "labl", labl.getMemoryBlock());
+    writeChunk (adtl, "note", note.getMemoryBlock());
+    writeChunk (adtl, "ltxt", ltxt.getMemoryBlock());
+    writeChunk (out, "cue ", cue.getMemoryBlock());
+    writeChunk (out, "LIST", adtl.getMemoryBlock());
+    return out.getMemoryBlock();
+}
+
+// A WAV file of these chunks, after "RIFF", its size and "WAVE".
+inline juce::MemoryBlock riffWave (std::initializer_list<juce::MemoryBlock> chunks)
+{
+    juce::MemoryOutputStream body, out;
+    body.write ("WAVE", 4);
+    for (const auto& c : chunks)
+        body << c;
+    writeChunk (out, "RIFF", body.getMemoryBlock());
+    return out.getMemoryBlock();
+}
+
+// A 1500-frame WAV with markers behind its sound.
+inline juce::MemoryBlock markedWav()
+{
+    return riffWave ({ waveSoundChunks (1500), waveMarkerChunks() });
+}
+
+// The same cut 30 bytes short, inside its "LIST" chunk: JUCE's WAV reader alone loops for ever on it.
+inline juce::MemoryBlock markedWavCutShort()
+{
+    auto bytes = markedWav();
+    bytes.setSize (bytes.getSize() - 30);
+    return bytes;
+}
+
 inline bool writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     // replaceWithData deletes the file for an empty block.
