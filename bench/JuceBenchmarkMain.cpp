@@ -1,4 +1,4 @@
-// Entry point of the benchmarks that need JUCE's message manager (components, timers, files).
+// Benchmark entry point for code that needs JUCE's message manager and GUI support running.
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
