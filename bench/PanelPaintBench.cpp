@@ -23,20 +23,26 @@ juce::Image frameFor (const juce::Component& panel, float scale)
              juce::roundToInt ((float) panel.getHeight() * scale), true, juce::SoftwareImageType() };
 }
 
+// Paints frames at a scale, one per iteration.
+template <typename Paint>
+void paintFrames (benchmark::State& state, tb::TambrelContent& panel, float scale, Paint&& paint)
+{
+    auto frame = frameFor (panel, scale);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paint (g);
+        benchmark::ClobberMemory();
+    }
+}
+
 // A full repaint of the panel and all its children, as after the window was uncovered.
 void paintWholePanel (benchmark::State& state, float scale)
 {
     OpenPanel open;
     auto& panel = open.panel();
-    auto frame = frameFor (panel, scale);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (frame);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        panel.paintEntireComponent (g, true);
-        benchmark::ClobberMemory();
-    }
+    paintFrames (state, panel, scale, [&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); });
 }
 
 // Every paint at a new scale, as while the window is being resized: the panel's kept image and
@@ -62,15 +68,7 @@ void paintPanelLayers (benchmark::State& state, float scale)
 {
     OpenPanel open;
     auto& panel = open.panel();
-    auto frame = frameFor (panel, scale);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (frame);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        tb::paintPanel (g, panel.getWidth(), panel.getHeight(), panel.sections, {});
-        benchmark::ClobberMemory();
-    }
+    paintFrames (state, panel, scale, [&] (juce::Graphics& g) { tb::paintPanel (g, panel.getWidth(), panel.getHeight(), panel.sections, {}); });
 }
 
 // The first paint in a process builds the brushed texture; every later one only tiles it.
@@ -90,12 +88,3 @@ BENCHMARK_CAPTURE (paintPanelLayers, scale_0_85, 0.85f)->Unit (benchmark::kMilli
 BENCHMARK_CAPTURE (paintPanelLayers, scale_2_0, 2.0f)->Unit (benchmark::kMillisecond);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

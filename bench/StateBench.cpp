@@ -117,12 +117,3 @@ BENCHMARK (restore)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (restoreThroughVst3)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,6 +10,8 @@ namespace
 {
 
 constexpr float floorDb = -48.0f;
+// Inside the screen's rounded corners by a margin, so that every pixel of it is the screen's own.
+constexpr int screenInset = 4;
 
 float levelDb (float gain)
 {
@@ -18,7 +20,27 @@ float levelDb (float gain)
 
 } // namespace
 
-ScopeDisplay::ScopeDisplay (TambrelProcessor& processorToShow) : processor (&processorToShow) {}
+ScopeDisplay::ScopeDisplay (TambrelProcessor& processorToShow) : processor (&processorToShow)
+{
+    screen.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (screen);
+}
+
+void ScopeDisplay::resized()
+{
+    screen.setBounds (getLocalBounds().reduced (screenInset));
+}
+
+void ScopeDisplay::repaintScreen()
+{
+    screen.repaint();
+}
+
+void ScopeDisplay::Screen::paint (juce::Graphics& g)
+{
+    g.setOrigin (-getPosition());
+    owner.paint (g);
+}
 
 bool ScopeDisplay::updateHolds()
 {
@@ -38,10 +60,24 @@ bool ScopeDisplay::updateHolds()
             holds[k] = 0.0f;
     }
 
+    // A ring that moved but holds only peaks below the scale, as it did before, draws the same.
     const int writeIndex = processor->scopeWriteIndex.load();
     const bool ringMoved = writeIndex != lastWriteIndex;
+    const bool silent = ringBelowScale();
+    const bool ringChanged = ringMoved && ! (silent && ringWasSilent);
     lastWriteIndex = writeIndex;
-    return ringMoved || holds != before;
+    ringWasSilent = silent;
+    return ringChanged || holds != before;
+}
+
+bool ScopeDisplay::ringBelowScale() const
+{
+    const float floorGain = juce::Decibels::decibelsToGain (floorDb);
+    for (const auto& peak : processor->scopePeaks)
+        if (peak.load() > floorGain)
+            return false;
+
+    return true;
 }
 
 void ScopeDisplay::paint (juce::Graphics& g)

@@ -352,7 +352,7 @@ void TambrelContent::timerCallback()
     previewDue (soundSignature(), lastSignature, previewCountdown);
 
     if (scopeDisplay.updateHolds())
-        scopeDisplay.repaint();
+        scopeDisplay.repaintScreen();
 
     updatePadMarks();
 

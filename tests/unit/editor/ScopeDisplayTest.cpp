@@ -170,8 +170,17 @@ TEST_F (Scope, AsksForARepaintOnlyWhenSomethingMoved)
     EXPECT_TRUE (scope.updateHolds()); // the first look at the ring
     EXPECT_FALSE (scope.updateHolds());
 
+    // A moving ring of silence (a stopped host still calling back) draws the same picture.
     processor.scopeWriteIndex.store (7);
+    EXPECT_FALSE (scope.updateHolds());
+    processor.scopePeaks[3].store (0.5f);
+    processor.scopeWriteIndex.store (8);
     EXPECT_TRUE (scope.updateHolds());
+    EXPECT_FALSE (scope.updateHolds());
+    processor.scopePeaks[3].store (0.0f); // the last loud peak leaves the ring
+    processor.scopeWriteIndex.store (9);
+    EXPECT_TRUE (scope.updateHolds());
+    processor.scopeWriteIndex.store (10);
     EXPECT_FALSE (scope.updateHolds());
 
     // A hold that falls is a change until it comes to rest at 0.
