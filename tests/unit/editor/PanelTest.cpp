@@ -467,3 +467,28 @@ TEST (PanelPaint, TitleStaysWithinItsWidth)
 }
 
 } // namespace
+
+namespace
+{
+
+// An id without a table entry makes a bare widget: no caption, no help, nothing bound.
+TEST (ParamControls, AnIdWithoutATableEntryBindsNothing)
+{
+    tb::TambrelProcessor processor;
+    tb::KnobCtl knob (processor.parameters, "no_such_id");
+    tb::ChoiceCtl choice (processor.parameters, "no_such_id");
+    tb::ToggleCtl toggle (processor.parameters, "no_such_id");
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &knob, &choice, &toggle })
+        EXPECT_FALSE (control->getProperties().contains ("help"));
+    EXPECT_EQ (knob.label.getText(), "");
+    EXPECT_EQ (choice.combo.getNumItems(), 0);
+    EXPECT_EQ (toggle.button.getButtonText(), "");
+
+    // The widgets still move, without effect on any parameter.
+    testsupport::HostView host (processor);
+    knob.slider.setValue (0.7, juce::sendNotificationSync);
+    toggle.button.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (host.changes, 0);
+}
+
+} // namespace
