@@ -1,6 +1,7 @@
 #include "editor/TambrelContent.h"
 
 #include "editor/DescribeKick.h"
+#include "editor/ExportTiles.h"
 #include "editor/HistoryKeys.h"
 #include "editor/LinkStatusLine.h"
 #include "editor/PatternMenu.h"
@@ -65,8 +66,9 @@ juce::String playingMessage (double bpm)
 }
 
 TambrelContent::TambrelContent (TambrelProcessor& owner)
-    : processor (&owner), historyBar (owner.history), scopeDisplay (owner), sampleZone (owner), signature (owner.parameters)
+    : processor (&owner), historyBar (owner.history), hitDisplay (owner), scopeDisplay (owner), sampleZone (owner), signature (owner.parameters)
 {
+    setHelp (hitDisplay, "The kick you are designing: its waveform (orange) and its pitch drop (grey). Click to hear it.");
     setHelp (scopeDisplay, "The output as it plays: you can see the kicks and the rumble ducking between them. "
                            "OUT is the peak level, CLIP how hard the clipper works.");
 
@@ -105,6 +107,7 @@ TambrelContent::TambrelContent (TambrelProcessor& owner)
     for (auto* child : std::initializer_list<juce::Component*> { &presetButton, &prevPresetButton, &nextPresetButton, &surpriseButton,
                                                                  &hitButton, &describeBox, &makeButton, &historyBar, &linkLabel })
         addAndMakeVisible (child);
+    addAndMakeVisible (hitDisplay);
     addAndMakeVisible (scopeDisplay);
 
     for (const auto& spec : parameterSpecs())
@@ -146,6 +149,9 @@ TambrelContent::TambrelContent (TambrelProcessor& owner)
     addAndMakeVisible (playButton);
     addAndMakeVisible (patternButton);
 
+    for (auto& tile : exportTiles (*processor))
+        addDragTile (tile.title, tile.subtitle, std::move (tile.makeFile));
+
     statusLabel.setFont (juce::Font (12.0f, juce::Font::plain));
     statusLabel.setColour (juce::Label::textColourId, Palette::inkSoft);
     addAndMakeVisible (statusLabel);
@@ -153,6 +159,7 @@ TambrelContent::TambrelContent (TambrelProcessor& owner)
 
     setSize (designWidth, designHeight);
 
+    hitDisplay.updateHitPreview (currentKickParams (*processor));
     lastSignature = soundSignature();
     startTimer (tickMs);
 }
@@ -271,6 +278,7 @@ void TambrelContent::resized()
     makeButton.setBounds (950, 16, 76, 32);
     historyBar.setBounds (1034, 10, 190, 26);
     linkLabel.setBounds (1034, 38, 190, 18);
+    hitDisplay.setBounds (16, 74, 804, 170);
     scopeDisplay.setBounds (828, 74, 396, 170);
 
     // Sections and their LOCK buttons.
@@ -338,6 +346,14 @@ void TambrelContent::resized()
     layoutRow (tuneBottom, { { control ("fine"), 0 }, { control ("glide"), 0 }, { control ("vel_sens"), 0 }, { control ("clip"), 56 },
                              { control ("ceiling"), 0 }, { control ("out_gain"), 0 } }, 3);
 
+    if (! dragTiles.empty())
+    {
+        const int n = (int) dragTiles.size();
+        const int tileWidth = (1216 - 8 * n) / n;
+        for (int j = 0; j < n; ++j)
+            dragTiles[(size_t) j]->setBounds (16 + j * (tileWidth + 8), 830, tileWidth, 58);
+    }
+
     statusLabel.setBounds (20, 892, 1200, 20);
 }
 
@@ -348,8 +364,9 @@ std::uint64_t TambrelContent::soundSignature() const
 
 void TambrelContent::timerCallback()
 {
-    // The hit display's preview follows this count once the display is on the panel.
-    previewDue (soundSignature(), lastSignature, previewCountdown);
+    if (previewDue (soundSignature(), lastSignature, previewCountdown))
+        hitDisplay.updateHitPreview (currentKickParams (*processor));
+    hitDisplay.fadeFlash();
 
     if (scopeDisplay.updateHolds())
         scopeDisplay.repaintScreen();
@@ -403,6 +420,15 @@ bool TambrelContent::keyPressed (const juce::KeyPress& key)
 
     historyBar.refreshHistoryBar();
     return true;
+}
+
+void TambrelContent::addDragTile (const char* title, const char* subtitle, std::function<juce::File()> makeFile)
+{
+    auto& tile = *dragTiles.emplace_back (std::make_unique<DragTile> (title, subtitle, std::move (makeFile)));
+    setHelp (tile, dragTileHelp (title));
+    tile.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    tile.onMessage = [this] (const juce::String& text) { setStatus (text); };
+    addAndMakeVisible (tile);
 }
 
 void TambrelContent::showPatternMenu()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/PanelPaint.h"
+#include "editor/DragTile.h"
+#include "editor/HitDisplay.h"
 #include "editor/PanelSection.h"
 #include "editor/SampleZone.h"
 #include "editor/ScopeDisplay.h"
@@ -56,6 +58,9 @@ public:
     // A hash of everything that shapes the preview hit.
     std::uint64_t soundSignature() const;
 
+    // Adds an export tile with its help text and cursor; its messages go to the status line.
+    void addDragTile (const char* title, const char* subtitle, std::function<juce::File()> makeFile);
+
     void showPatternMenu();
 
     // The pattern menu's result: applies the preset, reports it and repaints the pads.
@@ -77,6 +82,7 @@ public:
     juce::TextButton makeButton { "MAKE IT" };
     dv::BriselHistoryBar historyBar;
     juce::Label linkLabel;
+    HitDisplay hitDisplay;
     ScopeDisplay scopeDisplay;
     std::vector<PanelSection> sections;
     std::vector<std::unique_ptr<juce::Component>> controls;
@@ -86,6 +92,7 @@ public:
     std::vector<std::unique_ptr<StepPad>> stepPads;
     juce::TextButton playButton { "PLAY" };
     juce::TextButton patternButton { "PATTERN" };
+    std::vector<std::unique_ptr<DragTile>> dragTiles;
     juce::Label statusLabel;
     juce::String statusMessage;
     int statusHold = 0;
