@@ -40,8 +40,10 @@ TEST_F (PanelTimer, AKnobChangeRendersThePreviewOnTheThirdTick)
     EXPECT_EQ (panel().previewCountdown, 2);
     tick();
     EXPECT_EQ (panel().previewCountdown, 1);
+    EXPECT_FLOAT_EQ (panel().hitDisplay.params.pitch_amt, 30.0f);
     tick();
-    EXPECT_EQ (panel().previewCountdown, 0); // rendered on this tick
+    EXPECT_EQ (panel().previewCountdown, 0);
+    EXPECT_FLOAT_EQ (panel().hitDisplay.params.pitch_amt, 44.0f); // rendered on this tick
     EXPECT_EQ (panel().lastSignature, panel().soundSignature());
 }
 
@@ -53,6 +55,7 @@ TEST_F (PanelTimer, AChangeOnEveryTickNeverRenders)
         tick();
         ASSERT_EQ (panel().previewCountdown, 2) << i;
     }
+    EXPECT_FLOAT_EQ (panel().hitDisplay.params.pitch_amt, 30.0f); // never rendered while it moved
 }
 
 TEST_F (PanelTimer, PatternParametersLeaveTheSignatureAloneTheKeyDoesNot)
@@ -142,6 +145,11 @@ TEST_F (PanelTimer, MembersAtTheirPlaces)
     EXPECT_EQ (panel().stepPads[15]->getBounds(), juce::Rectangle<int> (26 + 49 * 15, 652, 45, 62));
     EXPECT_TRUE (panel().scopeDisplay.getProperties()["help"].toString().startsWith ("The output as it plays"));
     EXPECT_EQ (&panel().historyBar.getLookAndFeel(), &panel().look);
+
+    // The bar's buttons speak through the panel's tooltip window, and leave the status line alone.
+    auto& undoButton = *panel().historyBar.getChildComponent (0);
+    EXPECT_EQ (panel().tooltipWindow.getTipFor (undoButton), "Undo the last change (Cmd/Ctrl+Z)");
+    EXPECT_EQ (tb::hoverHelp (panel(), &undoButton), "");
 }
 
 TEST_F (PanelTimer, UndoAndRedoKeysReachTheHistoryThroughTheWindow)
