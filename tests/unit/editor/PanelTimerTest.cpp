@@ -146,9 +146,10 @@ TEST_F (PanelTimer, MembersAtTheirPlaces)
     EXPECT_TRUE (panel().scopeDisplay.getProperties()["help"].toString().startsWith ("The output as it plays"));
     EXPECT_EQ (&panel().historyBar.getLookAndFeel(), &panel().look);
 
-    // The bar's buttons speak through the panel's tooltip window, and leave the status line alone.
+    // The bar's buttons have tooltips for the panel's tooltip window, and leave the status line alone.
     auto& undoButton = *panel().historyBar.getChildComponent (0);
-    EXPECT_EQ (panel().tooltipWindow.getTipFor (undoButton), "Undo the last change (Cmd/Ctrl+Z)");
+    EXPECT_EQ (dynamic_cast<juce::TooltipClient&> (undoButton).getTooltip(), "Undo the last change (Cmd/Ctrl+Z)");
+    EXPECT_TRUE (panel().isParentOf (&panel().tooltipWindow));
     EXPECT_EQ (tb::hoverHelp (panel(), &undoButton), "");
 }
 
