@@ -293,6 +293,25 @@ TEST (MainPanel, KnobsResetToTheirDefaultsAsOneGesture)
     EXPECT_NEAR (open.processor.parameters.getRawParameterValue ("decay")->load(), 450.0f, 1e-3f);
 }
 
+// On Linux a value pop-up without a parent is a window of its own, often behind the host's.
+TEST (MainPanel, KnobValuePopUpOpensInsideThePanel)
+{
+    OpenEditor open;
+    auto& panel = open.panel();
+    auto* knob = dynamic_cast<tb::KnobCtl*> (panel.findControl ("decay"));
+    ASSERT_NE (knob, nullptr);
+    const auto bubbles = [&panel] {
+        int n = 0;
+        for (auto* child : panel.getChildren())
+            n += dynamic_cast<juce::BubbleComponent*> (child) != nullptr ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (bubbles(), 0);
+    knob->slider.mouseDown (mouseEventOn (knob->slider, juce::ModifierKeys::leftButtonModifier, 1));
+    EXPECT_EQ (bubbles(), 1);
+    knob->slider.mouseUp (mouseEventOn (knob->slider, juce::ModifierKeys(), 1));
+}
+
 TEST (MainPanel, HostAutomationMovesTheControls)
 {
     OpenEditor open;
