@@ -111,12 +111,3 @@ BENCHMARK_CAPTURE (panelTick, host_stopped, Audio::hostStopped)->UseManualTime()
 BENCHMARK_CAPTURE (panelTick, no_callbacks, Audio::noCallbacks)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (900);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

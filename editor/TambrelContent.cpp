@@ -385,6 +385,8 @@ void TambrelContent::timerCallback()
         updateLinkLine();
     }
 
+    takeKeysInTheStandaloneWindow();
+
     const auto help = hoverHelp (*this, juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
     statusLabel.setText (statusLineText (statusHold, statusMessage, help), juce::dontSendNotification);
 }
@@ -411,6 +413,18 @@ void TambrelContent::updateLinkLine()
 {
     const auto& link = processor->keyLink;
     linkLabel.setText (linkStatusText (link.peers, link.linkKey, link.linkScale), juce::dontSendNotification);
+}
+
+void TambrelContent::takeKeysInTheStandaloneWindow()
+{
+    // In a host the editor is the top of its window and gets the keys nothing focused claims; in
+    // the standalone app the application's window gets them. There the panel takes the focus once
+    // it shows, so that the undo keys work before the first click.
+    if (keysTaken || ! juce::JUCEApplicationBase::isStandaloneApp() || ! isShowing())
+        return;
+
+    keysTaken = true;
+    grabKeyboardFocus();
 }
 
 bool TambrelContent::keyPressed (const juce::KeyPress& key)

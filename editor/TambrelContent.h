@@ -116,8 +116,10 @@ private:
     void togglePlay();
     void updatePadMarks();
     void updateLinkLine();
+    void takeKeysInTheStandaloneWindow();
 
     SoundSignature signature;
+    bool keysTaken = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrelContent)
 };
