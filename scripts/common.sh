@@ -15,7 +15,7 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "$@" >/dev/null
 }
 
-# What building the instrument needs on Debian 12.
+# What building and running the instrument needs on Debian 12 (xdg-open shows export and preset folders).
 PRODUCT_PACKAGES=(
     g++ cmake ninja-build pkg-config ccache
     juce-modules-source
@@ -23,6 +23,7 @@ PRODUCT_PACKAGES=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     fonts-dejavu-core
+    xdg-utils
 )
 
 # What the tests and benchmarks need on top.
