@@ -115,6 +115,20 @@ TEST_F (HistoryBar, StatesFollowUndoRedoSlotsAndCopy)
     }
 }
 
+TEST_F (HistoryBar, PollsWithoutTakingTheHistorysOneCallback)
+{
+    EXPECT_FALSE (history.onChange);
+
+    int calls = 0;
+    history.onChange = [&calls] { ++calls; };
+    {
+        dv::BriselHistoryBar another (history);
+        another.timerCallback();
+    }
+    editAndCommit (0.3f); // the bar that went first left the slot alone: nothing dangles
+    EXPECT_EQ (calls, 1);
+}
+
 TEST_F (HistoryBar, ClicksOnASlotButtonDoNotToggleIt)
 {
     bar.setSize (214, 26);
