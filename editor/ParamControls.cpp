@@ -32,8 +32,8 @@ void setHelp (juce::Component& component, const juce::String& text)
 
 juce::String paramHelpText (const juce::String& id)
 {
-    const auto* spec = findParamSpec (id);
-    return spec == nullptr ? juce::String() : spec->name + ": " + spec->help;
+    const auto* row = findParamSpec (id);
+    return row == nullptr ? juce::String() : row->name + ": " + row->help;
 }
 
 KnobCtl::KnobCtl (juce::AudioProcessorValueTreeState& state, const juce::String& id, juce::Component* popupParent)
@@ -44,15 +44,15 @@ KnobCtl::KnobCtl (juce::AudioProcessorValueTreeState& state, const juce::String&
     addAndMakeVisible (slider);
     addAndMakeVisible (label);
 
-    const auto* spec = findParamSpec (id);
-    if (spec == nullptr)
+    const auto* row = findParamSpec (id);
+    if (row == nullptr)
         return;
 
-    if (spec->min < 0.0f && spec->max > 0.0f)
+    if (row->min < 0.0f && row->max > 0.0f)
         slider.getProperties().set ("bipolar", true);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, slider);
-    slider.setDoubleClickReturnValue (true, spec->defaultValue);
-    setUpCaption (label, spec->shortLabel);
+    slider.setDoubleClickReturnValue (true, row->defaultValue);
+    setUpCaption (label, row->shortLabel);
 
     const auto help = paramHelpText (id) + "  (Double-click to reset.)";
     setHelp (*this, help);
@@ -73,13 +73,13 @@ ChoiceCtl::ChoiceCtl (juce::AudioProcessorValueTreeState& state, const juce::Str
     addAndMakeVisible (combo);
     addAndMakeVisible (label);
 
-    const auto* spec = findParamSpec (id);
-    if (spec == nullptr)
+    const auto* row = findParamSpec (id);
+    if (row == nullptr)
         return;
 
-    combo.addItemList (spec->choices, 1);
+    combo.addItemList (row->choices, 1);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, id, combo);
-    setUpCaption (label, spec->shortLabel);
+    setUpCaption (label, row->shortLabel);
 
     const auto help = paramHelpText (id);
     setHelp (*this, help);
@@ -102,11 +102,11 @@ ToggleCtl::ToggleCtl (juce::AudioProcessorValueTreeState& state, const juce::Str
     button.setClickingTogglesState (true);
     addAndMakeVisible (button);
 
-    const auto* spec = findParamSpec (id);
-    if (spec == nullptr)
+    const auto* row = findParamSpec (id);
+    if (row == nullptr)
         return;
 
-    button.setButtonText (spec->shortLabel);
+    button.setButtonText (row->shortLabel);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, id, button);
 
     const auto help = paramHelpText (id);

@@ -9,9 +9,9 @@ namespace tb
 
 SoundSignature::SoundSignature (juce::AudioProcessorValueTreeState& parameters)
 {
-    for (const auto& spec : parameterSpecs())
-        if (spec.group != "steps" && spec.group != "seq")
-            values.push_back (parameters.getRawParameterValue (spec.id));
+    for (const auto& row : parameterSpecs())
+        if (row.group != "steps" && row.group != "seq")
+            values.push_back (parameters.getRawParameterValue (row.id));
 }
 
 std::uint64_t SoundSignature::compute (const juce::String& sampleLayerName) const noexcept

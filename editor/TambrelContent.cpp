@@ -110,9 +110,9 @@ TambrelContent::TambrelContent (TambrelProcessor& owner)
     addAndMakeVisible (hitDisplay);
     addAndMakeVisible (scopeDisplay);
 
-    for (const auto& spec : parameterSpecs())
-        if (spec.group != "steps" && spec.id != "seq_rate" && spec.id != "seq_on")
-            makeParamControl (spec.id);
+    for (const auto& row : parameterSpecs())
+        if (row.group != "steps" && row.id != "seq_rate" && row.id != "seq_on")
+            makeParamControl (row.id);
     makeParamControl ("seq_rate");
     makeParamControl ("seq_on");
 
@@ -175,14 +175,14 @@ TambrelContent::~TambrelContent()
 
 juce::Component* TambrelContent::makeParamControl (const juce::String& id)
 {
-    const auto* spec = findParamSpec (id);
-    if (spec == nullptr)
+    const auto* row = findParamSpec (id);
+    if (row == nullptr)
         return nullptr;
 
     std::unique_ptr<juce::Component> control;
-    if (spec->kind == ParamKind::Bool)
+    if (row->kind == ParamKind::Bool)
         control = std::make_unique<ToggleCtl> (processor->parameters, id);
-    else if (spec->kind == ParamKind::Choice)
+    else if (row->kind == ParamKind::Choice)
         control = std::make_unique<ChoiceCtl> (processor->parameters, id);
     else
         control = std::make_unique<KnobCtl> (processor->parameters, id, this);

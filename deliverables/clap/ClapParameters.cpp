@@ -19,9 +19,9 @@ void copyText (const juce::String& text, char* buffer, size_t capacity)
     text.copyToUTF8 (buffer, capacity); // whole characters only, always terminated
 }
 
-bool isStepped (const ParamSpec& spec, const juce::RangedAudioParameter& parameter)
+bool isStepped (const ParamSpec& row, const juce::RangedAudioParameter& parameter)
 {
-    return spec.kind != ParamKind::Float || parameter.getNormalisableRange().interval >= 1.0f;
+    return row.kind != ParamKind::Float || parameter.getNormalisableRange().interval >= 1.0f;
 }
 
 } // namespace
@@ -37,9 +37,9 @@ clap_id ClapParameters::idFor (const juce::String& parameterId)
 
 ClapParameters::ClapParameters (juce::AudioProcessorValueTreeState& state, const ClapHost& hostToTell) : host (hostToTell)
 {
-    for (const auto& spec : parameterSpecs())
-        if (auto* parameter = state.getParameter (spec.id))
-            entries.push_back ({ idFor (spec.id), parameter, &spec });
+    for (const auto& row : parameterSpecs())
+        if (auto* parameter = state.getParameter (row.id))
+            entries.push_back ({ idFor (row.id), parameter, &row });
 
     byId.resize (entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
@@ -75,13 +75,13 @@ bool ClapParameters::info (uint32_t index, clap_param_info_t& out) const
     std::memset (&out, 0, sizeof (out));
     out.id = entry.id;
     out.flags = CLAP_PARAM_IS_AUTOMATABLE;
-    if (isStepped (*entry.spec, parameter))
+    if (isStepped (*entry.row, parameter))
         out.flags |= CLAP_PARAM_IS_STEPPED;
-    if (entry.spec->kind == ParamKind::Choice)
+    if (entry.row->kind == ParamKind::Choice)
         out.flags |= CLAP_PARAM_IS_ENUM;
     out.cookie = const_cast<Entry*> (&entry);
-    copyText (entry.spec->name, out.name, sizeof (out.name));
-    copyText (entry.spec->group.substring (0, 1).toUpperCase() + entry.spec->group.substring (1), out.module, sizeof (out.module));
+    copyText (entry.row->name, out.name, sizeof (out.name));
+    copyText (entry.row->group.substring (0, 1).toUpperCase() + entry.row->group.substring (1), out.module, sizeof (out.module));
     out.min_value = range.start;
     out.max_value = range.end;
     out.default_value = parameter.convertFrom0to1 (parameter.getDefaultValue());

@@ -53,7 +53,7 @@ private:
     {
         clap_id id;
         juce::RangedAudioParameter* parameter;
-        const ParamSpec* spec;
+        const ParamSpec* row;
     };
 
     struct Change

@@ -86,9 +86,9 @@ TEST (MainPanel, OneControlPerNamedParameterInTableOrder)
     auto& panel = open.panel();
 
     juce::StringArray expected;
-    for (const auto& spec : tb::parameterSpecs())
-        if (spec.group != "steps" && spec.id != "seq_rate" && spec.id != "seq_on")
-            expected.add (spec.id);
+    for (const auto& row : tb::parameterSpecs())
+        if (row.group != "steps" && row.id != "seq_rate" && row.id != "seq_on")
+            expected.add (row.id);
     expected.add ("seq_rate");
     expected.add ("seq_on");
     ASSERT_EQ (expected.size(), 59);
@@ -272,9 +272,9 @@ TEST (MainPanel, KnobsResetToTheirDefaultsAsOneGesture)
     testsupport::HostView host (open.processor);
     for (const char* id : { "decay", "fine", "eq_mid", "ceiling", "seq_len" })
     {
-        const auto* spec = tb::findParamSpec (id);
+        const auto* row = tb::findParamSpec (id);
         auto* knob = dynamic_cast<tb::KnobCtl*> (open.panel().findControl (id));
-        ASSERT_TRUE (spec != nullptr && knob != nullptr) << id;
+        ASSERT_TRUE (row != nullptr && knob != nullptr) << id;
         auto* parameter = open.processor.parameters.getParameter (id);
 
         for (const bool altClick : { false, true })
@@ -285,7 +285,7 @@ TEST (MainPanel, KnobsResetToTheirDefaultsAsOneGesture)
                 knob->slider.mouseDown (mouseEventOn (knob->slider, juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier, 1));
             else
                 knob->slider.mouseDoubleClick (mouseEventOn (knob->slider, juce::ModifierKeys::leftButtonModifier, 2));
-            EXPECT_NEAR (open.processor.parameters.getRawParameterValue (id)->load(), spec->defaultValue, 1e-3f) << id << altClick;
+            EXPECT_NEAR (open.processor.parameters.getRawParameterValue (id)->load(), row->defaultValue, 1e-3f) << id << altClick;
             EXPECT_EQ (host.begins, beginsBefore + 1) << id;
             EXPECT_EQ (host.ends, endsBefore + 1) << id;
         }
