@@ -14,7 +14,7 @@ class FileBrowser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("file-browser", "");
+        root = juce::File::createTempFile ("file-browser");
         root.createDirectory();
     }
     void TearDown() override { root.deleteRecursively(); }

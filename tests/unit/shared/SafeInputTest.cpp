@@ -48,7 +48,7 @@ class BoundedRead : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("bounded-read", "");
+        folder = juce::File::createTempFile ("bounded-read");
         folder.createDirectory();
     }
     void TearDown() override { folder.deleteRecursively(); }
