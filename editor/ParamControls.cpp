@@ -51,6 +51,8 @@ KnobCtl::KnobCtl (juce::AudioProcessorValueTreeState& state, const juce::String&
     if (row->min < 0.0f && row->max > 0.0f)
         slider.getProperties().set ("bipolar", true);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, slider);
+    parameter = state.getParameter (id);
+    slider.addListener (this);
     slider.setDoubleClickReturnValue (true, row->defaultValue);
     setUpCaption (label, row->shortLabel);
 
@@ -59,7 +61,14 @@ KnobCtl::KnobCtl (juce::AudioProcessorValueTreeState& state, const juce::String&
     setHelp (slider, help);
 }
 
-KnobCtl::~KnobCtl() = default;
+KnobCtl::~KnobCtl()
+{
+    slider.removeListener (this);
+
+    // The slider never sees the release of a press that outlives it.
+    if (dragging && parameter != nullptr)
+        parameter->endChangeGesture();
+}
 
 void KnobCtl::resized()
 {

@@ -12,8 +12,10 @@ void setHelp (juce::Component& component, const juce::String& text);
 juce::String paramHelpText (const juce::String& id);
 
 // A knob for a float parameter, with its caption underneath. Double-click (or Alt-click) resets it.
-// The value pop-up opens inside popupParent, so it stays within the plug-in's window.
-class KnobCtl : public juce::Component
+// The value pop-up opens inside popupParent, so it stays within the plug-in's window. A knob
+// destroyed in the middle of a drag ends the drag's change gesture.
+class KnobCtl : public juce::Component,
+                private juce::Slider::Listener
 {
 public:
     KnobCtl (juce::AudioProcessorValueTreeState& state, const juce::String& id, juce::Component* popupParent = nullptr);
@@ -24,7 +26,13 @@ public:
     juce::Label label;
 
 private:
+    void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override { dragging = true; }
+    void sliderDragEnded (juce::Slider*) override { dragging = false; }
+
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    juce::RangedAudioParameter* parameter = nullptr;
+    bool dragging = false;
 };
 
 // A combo box for a choice parameter, with its caption underneath.

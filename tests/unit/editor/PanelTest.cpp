@@ -293,6 +293,57 @@ TEST (MainPanel, KnobsResetToTheirDefaultsAsOneGesture)
     EXPECT_NEAR (open.processor.parameters.getRawParameterValue ("decay")->load(), 450.0f, 1e-3f);
 }
 
+// A drag of the knob's slider from its centre to dy pixels above it.
+void dragKnob (tb::KnobCtl& knob, float dy, bool release)
+{
+    auto& slider = knob.slider;
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const auto at = [&] (juce::Point<float> position, juce::ModifierKeys mods, bool dragged) {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &slider, &slider, now, centre, now, 1, dragged);
+    };
+    const auto end = centre.translated (0.0f, -dy);
+    slider.mouseDown (at (centre, juce::ModifierKeys::leftButtonModifier, false));
+    slider.mouseDrag (at (end, juce::ModifierKeys::leftButtonModifier, true));
+    if (release)
+        slider.mouseUp (at (end, juce::ModifierKeys(), true));
+}
+
+// A host can close its window while a knob is held: the gesture must not stay open for ever,
+// or the history would hold every later edit as pending and undo would stop.
+TEST (MainPanel, ClosingTheEditorMidDragEndsTheGestureAndUndoGoesOn)
+{
+    OpenEditor open;
+    testsupport::HostView host (open.processor);
+    auto& history = open.processor.history;
+    const auto raw = [&open] (const char* id) { return open.processor.parameters.getRawParameterValue (id)->load(); };
+    const auto settle = [&history] {
+        for (int tick = 0; tick <= dv::BriselHistory::settleCount; ++tick)
+            history.timerCallback();
+    };
+
+    dragKnob (*dynamic_cast<tb::KnobCtl*> (open.panel().findControl ("decay")), 40.0f, false);
+    EXPECT_GT (raw ("decay"), 450.0f);
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 0);
+
+    open.editor.reset();
+    EXPECT_EQ (host.ends, 1);
+    settle();
+
+    open.editor.reset (dynamic_cast<tb::TambrelEditor*> (open.processor.createEditor()));
+    const auto before = raw ("pitch_amt");
+    dragKnob (*dynamic_cast<tb::KnobCtl*> (open.panel().findControl ("pitch_amt")), 40.0f, true);
+    ASSERT_GT (raw ("pitch_amt"), before);
+    EXPECT_EQ (host.begins, host.ends);
+    settle();
+
+    history.undo();
+    EXPECT_FLOAT_EQ (raw ("pitch_amt"), before);
+    EXPECT_GT (raw ("decay"), 450.0f);
+}
+
 // On Linux a value pop-up without a parent is a window of its own, often behind the host's.
 TEST (MainPanel, KnobValuePopUpOpensInsideThePanel)
 {
