@@ -29,6 +29,31 @@ SavePresetDialog::SavePresetDialog (const juce::String& initialName)
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+SavePresetDialog::~SavePresetDialog()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void SavePresetDialog::takeKeys()
+{
+    if (! isShowing())
+        return;
+
+    if (nameBox.isVisible())
+        nameBox.grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
+}
+
+void SavePresetDialog::globalFocusChanged (juce::Component* focused)
+{
+    // Only from what lies behind it on the same panel: another window keeps the focus it was given.
+    auto* panel = getParentComponent();
+    if (focused != nullptr && focused != this && ! isParentOf (focused) && panel != nullptr && panel->isParentOf (focused))
+        takeKeys();
 }
 
 juce::String SavePresetDialog::getTypedName() const
@@ -43,8 +68,7 @@ void SavePresetDialog::askToReplace (const juce::String& fileName)
     message = "\"" + fileName + "\" is already in your presets. Replace it?";
     nameBox.setVisible (false);
     confirmButton.setButtonText ("Replace");
-    if (isShowing())
-        grabKeyboardFocus();
+    takeKeys();
     repaint();
 }
 
@@ -140,11 +164,8 @@ void PresetSaver::openDialog()
 
     panel.addAndMakeVisible (opened);
     opened->setBounds (panel.getLocalBounds());
-    if (opened->isShowing())
-    {
-        opened->nameBox.grabKeyboardFocus();
-        opened->nameBox.selectAll();
-    }
+    opened->nameBox.selectAll();
+    opened->takeKeys();
 }
 
 SavePresetDialog* PresetSaver::getOpenDialog() const

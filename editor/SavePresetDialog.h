@@ -12,11 +12,17 @@ class TambrelProcessor;
 // The save dialog: a box centred on the panel it covers, so the rest of the panel takes no input
 // while it is open, drawn in the panel's look. A child of the panel: never a desktop window, never
 // a modal loop. Return confirms, Escape cancels. It can turn into the question whether to replace
-// an existing file.
-class SavePresetDialog : public juce::Component
+// an existing file. While it is open it keeps the keyboard: whenever a component behind it gets
+// the focus (a closing menu hands it back to the button that opened it), the dialog takes it back.
+class SavePresetDialog : public juce::Component,
+                         private juce::FocusChangeListener
 {
 public:
     explicit SavePresetDialog (const juce::String& initialName);
+    ~SavePresetDialog() override;
+
+    // Gives the keys to the name box, or to the dialog itself while it asks to replace.
+    void takeKeys();
 
     // 1 for Save or Replace (also Return), 0 for Cancel (also Escape). The dialog may be deleted inside.
     std::function<void (int result)> onResult;
@@ -38,6 +44,7 @@ public:
 
 private:
     void finish (int result);
+    void globalFocusChanged (juce::Component* focused) override;
 
     juce::String title { "Save preset" };
     juce::String message { "Name your kick:" };

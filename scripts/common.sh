@@ -29,7 +29,7 @@ PRODUCT_PACKAGES=(
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils openbox xdotool
     clang libclang-rt-14-dev
 )
 
