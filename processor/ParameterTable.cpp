@@ -1,6 +1,8 @@
 #include "processor/ParameterTable.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace tb
 {
@@ -57,6 +59,64 @@ void addBoolSpec (std::vector<ParamSpec>& table, const juce::String& id, const j
 juce::String roundedInteger (double value)
 {
     return juce::String ((juce::int64) std::nearbyint (value));
+}
+
+juce::String degreeSign()
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));
+}
+
+// What a typed unit measures; values convert only between units of one kind.
+enum class Quantity
+{
+    Fraction,
+    Frequency,
+    Time,
+    Level,
+    Pitch,
+    Angle,
+    Steps
+};
+
+// A unit as a number of the smallest unit of its kind (a second is 1000 ms, a semitone 100 ct).
+struct Unit
+{
+    Quantity quantity;
+    double scale;
+};
+
+// The unit a lower-case word names, if it names one.
+std::optional<Unit> unitNamed (const juce::String& word)
+{
+    static const std::pair<juce::String, Unit> units[] = {
+        { "%", { Quantity::Fraction, 0.01 } },
+        { "hz", { Quantity::Frequency, 1.0 } },
+        { "khz", { Quantity::Frequency, 1000.0 } },
+        { "ms", { Quantity::Time, 1.0 } },
+        { "s", { Quantity::Time, 1000.0 } },
+        { "db", { Quantity::Level, 1.0 } },
+        { "ct", { Quantity::Pitch, 1.0 } },
+        { "st", { Quantity::Pitch, 100.0 } },
+        { "deg", { Quantity::Angle, 1.0 } },
+        { degreeSign(), { Quantity::Angle, 1.0 } },
+        { "step", { Quantity::Steps, 1.0 } },
+        { "steps", { Quantity::Steps, 1.0 } },
+    };
+
+    for (const auto& [name, unit] : units)
+        if (word == name)
+            return unit;
+    return std::nullopt;
+}
+
+// The unit of a Float parameter's plain value, by the rule its value text follows.
+Unit plainUnitOf (const juce::String& unit, const juce::String& id)
+{
+    if (id == "seq_len")
+        return { Quantity::Steps, 1.0 };
+    if (const auto named = unitNamed (unit.toLowerCase()); named && named->quantity != Quantity::Fraction)
+        return *named;
+    return { Quantity::Fraction, 1.0 };
 }
 
 } // namespace
@@ -285,8 +345,28 @@ std::function<juce::String (float, int)> formatParameterValue (const juce::Strin
         if (unit == "ct")
             return roundedInteger (v) + " ct";
         if (unit == "deg")
-            return roundedInteger (v) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));
+            return roundedInteger (v) + degreeSign();
         return roundedInteger ((double) (value * 100.0f)) + "%";
+    };
+}
+
+std::function<float (const juce::String&)> parseParameterValue (const juce::String& unit, const juce::String& id)
+{
+    const auto plain = plainUnitOf (unit, id);
+    // A bare number is in the unit the text shows: a percentage for a fraction.
+    const Unit shown { plain.quantity, plain.quantity == Quantity::Fraction ? 0.01 : plain.scale };
+
+    return [plain, shown] (const juce::String& text) -> float
+    {
+        const auto start = text.getCharPointer().findEndOfWhitespace();
+        auto end = start;
+        const auto number = juce::CharacterFunctions::readDoubleValue (end);
+        if (end == start || std::isnan (number))
+            return 0.0f;
+
+        const auto typed = unitNamed (juce::String (end).trim().toLowerCase());
+        const auto& in = typed && typed->quantity == plain.quantity ? *typed : shown;
+        return (float) (number * in.scale / plain.scale);
     };
 }
 
@@ -319,7 +399,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
                 const auto attributes = juce::AudioParameterFloatAttributes()
                                             .withLabel (entry.unit)
-                                            .withStringFromValueFunction (formatParameterValue (entry.unit, entry.id));
+                                            .withStringFromValueFunction (formatParameterValue (entry.unit, entry.id))
+                                            .withValueFromStringFunction (parseParameterValue (entry.unit, entry.id));
 
                 layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId, entry.name, range,
                                                                          entry.defaultValue, attributes));

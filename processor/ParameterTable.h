@@ -53,4 +53,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 // The value-to-text function of a Float parameter with this unit and id.
 std::function<juce::String (float, int)> formatParameterValue (const juce::String& unit, const juce::String& id);
 
+// The text-to-value function of a Float parameter with this unit and id: the inverse of its
+// formatParameterValue. It reads a number and the unit after it ("%", "Hz", "kHz", "ms", "s", "dB",
+// "st", "ct", "deg" or the degree sign, "steps"; any case) and converts it to the parameter's own
+// unit. A bare number, or one with a unit of another kind, is read in the unit the parameter shows
+// ("85" is 85 % on a percent parameter). Text without a number reads 0, as JUCE's default reader does.
+std::function<float (const juce::String&)> parseParameterValue (const juce::String& unit, const juce::String& id);
+
 } // namespace tb

@@ -270,7 +270,7 @@ TEST_F (ClapPlugin, TheTablesParametersWithTheirIdsTextsAndRanges)
         EXPECT_EQ (juce::String::fromUTF8 (buffer), p.defaultText) << p.id;
     }
 
-    // Typed texts are read as the parameters read them: choices by name, numbers by their leading number.
+    // Typed texts are read as the parameters read them: choices by name, numbers in their units.
     struct Typed
     {
         const char* id;
@@ -278,7 +278,8 @@ TEST_F (ClapPlugin, TheTablesParametersWithTheirIdsTextsAndRanges)
         double value;
     };
     for (const auto& t : { Typed { "key", "A", 9.0 }, Typed { "rmb_output", "Separate", 1.0 }, Typed { "step2", "Roll x3", 5.0 },
-                           Typed { "link", "On", 1.0 }, Typed { "decay", "1234 ms", 1234.0 }, Typed { "click_tone", "3 kHz", 500.0 },
+                           Typed { "link", "On", 1.0 }, Typed { "decay", "1234 ms", 1234.0 }, Typed { "click_tone", "3 kHz", 3000.0 },
+                           Typed { "decay", "2.43 s", 2430.0 }, Typed { "body_level", "85%", 0.85 }, Typed { "body_level", "85", 0.85 },
                            Typed { "seq_len", "7 steps", 7.0 } })
     {
         double value = -1.0;
@@ -295,6 +296,27 @@ TEST_F (ClapPlugin, TheTablesParametersWithTheirIdsTextsAndRanges)
     char small[4] {};
     EXPECT_TRUE (params->value_to_text (host.plugin(), host.parameterId ("decay"), 450.0, small, sizeof (small)));
     EXPECT_EQ (std::strlen (small), 3u);
+}
+
+TEST_F (ClapPlugin, EveryParametersTextReadsBackToItself)
+{
+    ASSERT_EQ (params->count (host.plugin()), 75u);
+    for (uint32_t i = 0; i < 75; ++i)
+    {
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (host.plugin(), i, &info)) << i;
+        const auto quarter = info.min_value + 0.25 * (info.max_value - info.min_value);
+
+        for (const auto value : { info.default_value, info.min_value, info.max_value, quarter })
+        {
+            char shown[CLAP_NAME_SIZE] {}, again[CLAP_NAME_SIZE] {};
+            ASSERT_TRUE (params->value_to_text (host.plugin(), info.id, value, shown, sizeof (shown)));
+            double read = -1.0;
+            ASSERT_TRUE (params->text_to_value (host.plugin(), info.id, shown, &read)) << info.name;
+            ASSERT_TRUE (params->value_to_text (host.plugin(), info.id, read, again, sizeof (again)));
+            EXPECT_STREQ (again, shown) << info.name << " at " << value;
+        }
+    }
 }
 
 TEST_F (ClapPlugin, SteppedFlagsForChoicesAndSwitches)

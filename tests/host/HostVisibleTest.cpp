@@ -76,6 +76,27 @@ TEST_F (HostVisible, ParametersInHostOrder)
     }
 }
 
+TEST_F (HostVisible, TypedValuesAreReadInTheirUnits)
+{
+    struct Typed
+    {
+        const char* id;
+        const char* text;
+        const char* shown;
+    };
+    for (const auto& t : { Typed { "body_level", "85%", "85%" }, Typed { "body_level", "85", "85%" },
+                           Typed { "click_tone", "3 kHz", "3.0 kHz" }, Typed { "decay", "2.43 s", "2.43 s" },
+                           Typed { "decay", "450", "450 ms" }, Typed { "eq_mid", " -3 dB ", "-3.0 dB" },
+                           Typed { "pitch_amt", "+12 st", "12.0 st" }, Typed { "seq_len", "16", "16 steps" },
+                           Typed { "phase", "90 deg", "90\xc2\xb0" }, Typed { "drive_type", "Fold", "Fold" } })
+    {
+        auto* parameter = hosttest::productParameter (*plugin, t.id);
+        ASSERT_NE (parameter, nullptr) << t.id;
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (t.text), 1024), juce::String::fromUTF8 (t.shown))
+            << t.id << " \"" << t.text << "\"";
+    }
+}
+
 TEST_F (HostVisible, BypassedIsSilent)
 {
     auto* bypass = plugin->getBypassParameter();
