@@ -1,5 +1,7 @@
 #include "engine/Biquad.h"
 
+#include "engine/EngineMath.h"
+
 #include <cmath>
 
 namespace tb
@@ -8,6 +10,12 @@ namespace
 {
 
 constexpr double twoPi = 6.283185307179586476925;
+
+// The design's angle w in radians per sample, from the frequency held below the Nyquist frequency.
+double angleOf (double frequency, double sampleRate)
+{
+    return twoPi * filterCutoff (frequency, sampleRate) / sampleRate;
+}
 
 void setNormalised (Biquad& section, double b0, double b1, double b2, double a0, double a1, double a2)
 {
@@ -22,7 +30,7 @@ void setNormalised (Biquad& section, double b0, double b1, double b2, double a0,
 
 void highPassCoefficients (Biquad& section, double frequency, double q, double sampleRate)
 {
-    const double w = twoPi * frequency / sampleRate;
+    const double w = angleOf (frequency, sampleRate);
     const double cosW = std::cos (w);
     const double alpha = std::sin (w) / (2.0 * q);
     setNormalised (section, (1.0 + cosW) / 2.0, -(1.0 + cosW), (1.0 + cosW) / 2.0,
@@ -32,7 +40,7 @@ void highPassCoefficients (Biquad& section, double frequency, double q, double s
 void shelfCoefficients (Biquad& section, double frequency, double gainDb, bool high, double sampleRate)
 {
     const double a = std::pow (10.0, gainDb / 40.0);
-    const double w = twoPi * frequency / sampleRate;
+    const double w = angleOf (frequency, sampleRate);
     const double cosW = std::cos (w);
     const double alpha = std::sin (w) / 2.0 * std::sqrt (2.0);
     const double twoRootAAlpha = 2.0 * std::sqrt (a) * alpha;
@@ -58,7 +66,7 @@ void shelfCoefficients (Biquad& section, double frequency, double gainDb, bool h
 void peakCoefficients (Biquad& section, double frequency, double gainDb, double q, double sampleRate)
 {
     const double a = std::pow (10.0, gainDb / 40.0);
-    const double w = twoPi * frequency / sampleRate;
+    const double w = angleOf (frequency, sampleRate);
     const double alpha = std::sin (w) / (2.0 * q);
     setNormalised (section, 1.0 + alpha * a, -2.0 * std::cos (w), 1.0 - alpha * a,
                    1.0 + alpha / a, -2.0 * std::cos (w), 1.0 - alpha / a);

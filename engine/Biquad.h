@@ -29,7 +29,8 @@ struct Biquad
     }
 };
 
-// The RBJ cookbook designs the equaliser uses; the states are left as they are.
+// The RBJ cookbook designs the equaliser uses, at the frequency held by filterCutoff; the states
+// are left as they are.
 void highPassCoefficients (Biquad& section, double frequency, double q, double sampleRate);
 void shelfCoefficients (Biquad& section, double frequency, double gainDb, bool high, double sampleRate);
 void peakCoefficients (Biquad& section, double frequency, double gainDb, double q, double sampleRate);

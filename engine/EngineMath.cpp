@@ -10,7 +10,7 @@ SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleR
 {
     constexpr float pi = 3.14159265358979323846f;
     const auto rate = (float) sampleRate;
-    const float cutoff = cutoffHz < 10.0f ? 10.0f : std::min (cutoffHz, 0.45f * rate);
+    const float cutoff = filterCutoff (cutoffHz, rate);
     const float g = std::tan (pi * cutoff / rate);
     const float k = 2.0f - 1.98f * std::clamp (resonance, 0.0f, 1.0f);
 

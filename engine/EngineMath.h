@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -29,7 +30,15 @@ struct SvfOutputs
     float high;
 };
 
-// Cutoff held to 10 Hz .. 0.45 x the rate, resonance to 0..1 (k = 2 - 1.98 x resonance).
+// Every filter's frequency is held to 10 Hz .. 0.45 x the rate: at and above the Nyquist
+// frequency the designs turn unstable. Float or double, as the design computes.
+template <typename Hz>
+Hz filterCutoff (Hz cutoff, Hz sampleRate)
+{
+    return cutoff < Hz (10) ? Hz (10) : std::min (cutoff, Hz (0.45) * sampleRate);
+}
+
+// Cutoff held by filterCutoff, resonance to 0..1 (k = 2 - 1.98 x resonance).
 SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleRate);
 
 inline SvfOutputs svfStep (const SvfCoefficients& c, SvfState& s, float x)

@@ -199,7 +199,7 @@ float RumbleTail::processRumble (const KickParams& p, double bpm, const float* k
     }
 
     // Mid/side with the side high-passed, then the duck and the level.
-    const auto sideHighPass = svfCoefficients (std::min (150.0f, 0.45f * (float) sampleRate), 0.1f, sampleRate);
+    const auto sideHighPass = svfCoefficients (150.0f, 0.1f, sampleRate);
     const float release = std::max (p.rmb_release / 1000.0f, 0.01f);
     const float level = p.rmb_level * 0.17f;
     const float duckDepth = p.rmb_duck;
