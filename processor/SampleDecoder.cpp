@@ -1,6 +1,7 @@
 #include "processor/SampleDecoder.h"
 
 #include "processor/AudioFileChunks.h"
+#include "processor/AudioFileKind.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,6 +29,43 @@ bool hasSaneFormat (const juce::AudioFormatReader& reader)
     return reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate
         && reader.numChannels >= 1 && reader.numChannels <= maxChannels
         && reader.bitsPerSample >= minBitsPerSample && reader.bitsPerSample <= maxBitsPerSample;
+}
+
+// Whether the reader of this format may be given a file of this kind. A WAV or AIFF file goes to
+// its own reader alone, so that one it refuses is refused rather than read as something else; the
+// MP3 reader, which finds frames in almost any bytes, gets MPEG audio only.
+bool mayRead (const juce::AudioFormat& format, AudioFileKind kind)
+{
+    switch (kind)
+    {
+        case AudioFileKind::wave: return dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr;
+        case AudioFileKind::aiff: return dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
+        case AudioFileKind::mpeg: return true;
+        case AudioFileKind::other: return dynamic_cast<const juce::MP3AudioFormat*> (&format) == nullptr;
+    }
+    return false;
+}
+
+// The reader of the first of JUCE's basic formats, in their registration order, that may read
+// the bytes and accepts them; it owns a stream over the bytes, which it does not copy.
+std::unique_ptr<juce::AudioFormatReader> createReader (const void* data, size_t numBytes, AudioFileKind kind)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (auto* format : formats)
+    {
+        if (! mayRead (*format, kind))
+            continue;
+
+        auto stream = std::make_unique<juce::MemoryInputStream> (data, numBytes, false);
+        if (auto* reader = format->createReaderFor (stream.get(), false))
+        {
+            stream.release();
+            return std::unique_ptr<juce::AudioFormatReader> (reader);
+        }
+    }
+    return nullptr;
 }
 
 // Reads frames 0 .. numFrames - 1 of every channel, chunk by chunk, into their mean in channel 0 of mono.
@@ -67,12 +105,7 @@ std::shared_ptr<SampleData> decodeSampleLayer (const void* data, size_t numBytes
         return nullptr;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, *readable, false)));
-
+    const auto reader = createReader (data, *readable, audioFileKind (data, *readable));
     if (reader == nullptr || ! hasSaneFormat (*reader))
     {
         error = notAudioMessage;

@@ -184,4 +184,17 @@ TEST_F (Zone, ADragLightsTheZoneUntilItLeaves)
     EXPECT_EQ (fill(), idle);
 }
 
+TEST_F (Zone, AWavOfAnEncodingNotReadHereIsRefusedWithTheMessage)
+{
+    zone.loadSampleFromZone (writeWav ("Keep.wav"));
+    const auto refused = folder.getChildFile ("float64.wav");
+    ASSERT_TRUE (testaudio::writeFile (refused, testaudio::float64NoiseWav (20000)));
+
+    zone.filesDropped ({ refused.getFullPathName() }, 0, 0);
+
+    EXPECT_EQ (messages.getReference (messages.size() - 1),
+               "That file isn't an audio file Quibel Grollan can read (try WAV, AIFF, FLAC or MP3).");
+    EXPECT_EQ (layerName(), "Keep");
+}
+
 } // namespace

@@ -190,6 +190,30 @@ TEST_F (PluginState, SampleThatCannotPlayHereIsKeptForTheNextSave)
     EXPECT_EQ (processor.getSampleNotice(), "");
 }
 
+TEST_F (PluginState, RefusedFilesAreKeptForTheNextSave)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+    const std::vector<Case> cases {
+        { "noise", testaudio::noise (65536) },
+        { "64-bit float WAV", testaudio::float64NoiseWav (20000) },
+        { "MS-ADPCM WAV", testaudio::adpcmNoiseWav (60) },
+    };
+
+    for (const auto& c : cases)
+    {
+        restore (processor, block (stateText ("presetName=\"P\" " + sampleAttributes (c.bytes, "Refused"))));
+
+        EXPECT_EQ (processor.engine.engineSample(), nullptr) << c.what;
+        EXPECT_EQ (processor.getSampleName(), "Refused") << c.what;
+        EXPECT_EQ (processor.getSampleNotice(), "The sample Refused can't be played here; it stays saved with the session.") << c.what;
+        EXPECT_EQ (savedXml (processor)->getStringAttribute ("sampleData"), c.bytes.toBase64Encoding()) << c.what;
+    }
+}
+
 TEST_F (PluginState, LayerWithoutANameStillShows)
 {
     restore (processor, block (stateText ("sampleData=\"" + tb::encodeJuceBase64 (layerBytes.getData(), layerBytes.getSize()) + "\"")));

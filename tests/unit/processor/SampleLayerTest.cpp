@@ -4,6 +4,7 @@
 #include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <optional>
 #include <sys/stat.h>
@@ -143,6 +144,61 @@ juce::MemoryBlock silentMp3 (int numFrames)
     return out.getMemoryBlock();
 }
 
+// Files that are no audio at all, each big enough for JUCE's MP3 reader to find "frames" in it.
+juce::MemoryBlock noisePng()
+{
+    juce::Image image (juce::Image::RGB, 96, 96, false);
+    juce::Random random (3);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha (1.0f));
+
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock gzipped (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream zip (out, 9, 15 + 16); // with the gzip header
+        zip << bytes;
+    }
+    return out.getMemoryBlock();
+}
+
+// A real encoder's MP3 kept with the fuzz seeds: lame 3.100 (CBR 64 kbit/s, mono, with an ID3v2
+// tag) of a 0.3 s sine of 110 Hz at 44100 Hz that decays.
+juce::MemoryBlock encodedMp3()
+{
+    juce::MemoryBlock bytes;
+    juce::File (QUIBEL_SAMPLE_SEEDS).getChildFile ("tone.mp3").loadFileAsData (bytes);
+    return bytes;
+}
+
+// The length of the ID3v2 tag that an MP3 starts with: its 10-byte header and its syncsafe size.
+size_t id3TagLength (const juce::MemoryBlock& mp3)
+{
+    const auto* b = static_cast<const juce::uint8*> (mp3.getData());
+    return mp3.getSize() < 10 ? 0 : std::min (mp3.getSize(), 10 + (size_t) ((b[6] << 21) | (b[7] << 14) | (b[8] << 7) | b[9]));
+}
+
+juce::MemoryBlock encodedMp3WithoutTag()
+{
+    const auto mp3 = encodedMp3();
+    const auto tag = id3TagLength (mp3);
+    return juce::MemoryBlock (static_cast<const char*> (mp3.getData()) + tag, mp3.getSize() - tag);
+}
+
+juce::MemoryBlock encodedMp3TagThenNoise()
+{
+    auto bytes = encodedMp3();
+    bytes.setSize (id3TagLength (bytes));
+    bytes.append (testaudio::noise (65536).getData(), 65536);
+    return bytes;
+}
+
 struct DecodeCase
 {
     const char* what;
@@ -176,6 +232,15 @@ std::vector<DecodeCase> decodeCases()
         { "FLAC", testaudio::writeAudio (flac, 1, 96000, 24, 5000), nullptr, 5000, 0.95f },
         { "Ogg Vorbis", testaudio::writeAudio (ogg, 2, 48000, 16, 48000), nullptr, 48000, 0.95f },
         { "MP3", silentMp3 (40), nullptr, -1, 0.0f },
+        { "MP3 from an encoder", encodedMp3(), nullptr, -1, 0.95f },
+        { "MP3 from an encoder without its tag", encodedMp3WithoutTag(), nullptr, -1, 0.95f },
+        // Only MPEG audio reaches JUCE's MP3 reader, and a WAV that the WAV reader refuses goes no further.
+        { "noise", testaudio::noise (65536), &notAudio },
+        { "PNG", noisePng(), &notAudio },
+        { "gzip", gzipped (testaudio::noise (65536)), &notAudio },
+        { "ID3v2 tag and noise", encodedMp3TagThenNoise(), &notAudio },
+        { "64-bit float WAV", testaudio::float64NoiseWav (20000), &notAudio },
+        { "MS-ADPCM WAV", testaudio::adpcmNoiseWav (60), &notAudio },
         // Headers that would size buffers no sample needs.
         { "sample rate 2 GHz", wavWithHeader (1, 2000000000u, 16, 64, 64), &notAudio },
         { "sample rate 1 Hz", wavWithHeader (1, 1, 16, 64, 64), &notAudio },
@@ -377,6 +442,10 @@ TEST_F (SampleLayer, FailuresChangeNothing)
         { fileWith ("zero.wav", {}), notAudio },
         { fileWith ("notes.wav", juce::MemoryBlock ("hello", 5)), notAudio },
         { fileWith ("short.wav", testaudio::wav (1, 48000, 15)), empty },
+        { fileWith ("noise.mp3", testaudio::noise (65536)), notAudio },
+        { fileWith ("picture.wav", noisePng()), notAudio },
+        { fileWith ("float64.wav", testaudio::float64NoiseWav (20000)), notAudio },
+        { fileWith ("adpcm.wav", testaudio::adpcmNoiseWav (60)), notAudio },
     };
 
     for (const auto& c : cases)

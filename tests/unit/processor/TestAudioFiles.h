@@ -55,16 +55,39 @@ inline void writeChunk (juce::MemoryOutputStream& out, const char* id, const juc
         out.writeByte (0);
 }
 
+// A RIFF chunk as a block of its own.
+inline juce::MemoryBlock chunk (const char* id, const juce::MemoryBlock& body)
+{
+    juce::MemoryOutputStream out;
+    writeChunk (out, id, body);
+    return out.getMemoryBlock();
+}
+
+// Bytes that are no file of any kind, the same for the same seed.
+inline juce::MemoryBlock noise (size_t numBytes, juce::int64 seed = 7)
+{
+    juce::Random random (seed);
+    juce::MemoryBlock bytes (numBytes);
+    random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+    return bytes;
+}
+
+// The fields of a mono 44100 Hz "fmt " chunk that every encoding has.
+inline void writeMonoFormat (juce::MemoryOutputStream& fmt, int formatTag, int bytesPerSecond, int blockAlign, int bits)
+{
+    fmt.writeShort ((short) formatTag);
+    fmt.writeShort (1);
+    fmt.writeInt (44100);
+    fmt.writeInt (bytesPerSecond);
+    fmt.writeShort ((short) blockAlign);
+    fmt.writeShort ((short) bits);
+}
+
 // The sound chunks of a 16-bit mono WAV at 44100 Hz: "fmt " and "data" with a decaying sine.
 inline juce::MemoryBlock waveSoundChunks (int numFrames)
 {
     juce::MemoryOutputStream fmt, data, out;
-    fmt.writeShort (1);
-    fmt.writeShort (1);
-    fmt.writeInt (44100);
-    fmt.writeInt (88200);
-    fmt.writeShort (2);
-    fmt.writeShort (16);
+    writeMonoFormat (fmt, 1, 88200, 2, 16);
     for (int i = 0; i < numFrames; ++i)
         data.writeShort ((short) (20000.0 * std::exp (-i / 400.0) * std::sin (i * 0.03)));
     writeChunk (out, "fmt ", fmt.getMemoryBlock());
@@ -128,6 +151,53 @@ inline juce::MemoryBlock markedWavCutShort()
     auto bytes = markedWav();
     bytes.setSize (bytes.getSize() - 30);
     return bytes;
+}
+
+// A WAV of an encoding other than PCM: "fmt ", "fact" with the number of frames, and "data".
+inline juce::MemoryBlock encodedWav (const juce::MemoryBlock& fmt, int numFrames, const juce::MemoryBlock& data)
+{
+    juce::MemoryOutputStream fact;
+    fact.writeInt (numFrames);
+    return riffWave ({ chunk ("fmt ", fmt), chunk ("fact", fact.getMemoryBlock()), chunk ("data", data) });
+}
+
+// Mono 44100 Hz WAVs of noise in encodings that JUCE's WAV reader refuses. 64-bit float:
+inline juce::MemoryBlock float64NoiseWav (int numFrames)
+{
+    juce::MemoryOutputStream fmt, data;
+    writeMonoFormat (fmt, 3, 44100 * 8, 8, 64);
+    juce::Random random (11);
+    for (int i = 0; i < numFrames; ++i)
+        data.writeDouble (random.nextDouble() * 1.6 - 0.8);
+    return encodedWav (fmt.getMemoryBlock(), numFrames, data.getMemoryBlock());
+}
+
+// MS-ADPCM, in 256-byte blocks of 500 samples each.
+inline juce::MemoryBlock adpcmNoiseWav (int numBlocks)
+{
+    constexpr int blockBytes = 256, samplesPerBlock = 500;
+    const short coefficients[7][2] = { { 256, 0 }, { 512, -256 }, { 0, 0 }, { 192, 64 }, { 240, 0 }, { 460, -208 }, { 392, -232 } };
+
+    juce::MemoryOutputStream fmt, data;
+    writeMonoFormat (fmt, 2, 44100 * blockBytes / samplesPerBlock, blockBytes, 4);
+    fmt.writeShort (32); // the bytes that follow
+    fmt.writeShort (samplesPerBlock);
+    fmt.writeShort (7);
+    for (const auto& pair : coefficients)
+    {
+        fmt.writeShort (pair[0]);
+        fmt.writeShort (pair[1]);
+    }
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        // Each block: a predictor, the step, two starting samples, then 4-bit codes.
+        data.writeByte (0);
+        data.writeShort (16);
+        data.writeShort (0);
+        data.writeShort (0);
+        data << noise (blockBytes - 7, b);
+    }
+    return encodedWav (fmt.getMemoryBlock(), numBlocks * samplesPerBlock, data.getMemoryBlock());
 }
 
 inline bool writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
