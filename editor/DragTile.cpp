@@ -9,7 +9,6 @@ namespace tb
 namespace
 {
 
-constexpr int dragThresholdPx = 5;
 const char* const failedMessage = "Couldn't make the file.";
 
 bool isUsable (const juce::File& file)
@@ -68,16 +67,12 @@ void DragTile::mouseExit (const juce::MouseEvent&)
 
 void DragTile::mouseDown (const juce::MouseEvent&)
 {
-    dragStarted = false;
+    pressTracker.press();
 }
 
 void DragTile::mouseDrag (const juce::MouseEvent& event)
 {
-    if (dragStarted || event.getDistanceFromDragStart() <= dragThresholdPx)
-        return;
-
-    dragStarted = true;
-    if (! event.mods.isLeftButtonDown())
+    if (! pressTracker.drag (event) || ! event.mods.isLeftButtonDown())
         return;
 
     const auto file = makeFile();
@@ -95,8 +90,7 @@ void DragTile::mouseDrag (const juce::MouseEvent& event)
 
 void DragTile::mouseUp (const juce::MouseEvent&)
 {
-    // A click is decided by distance alone: a slow press that stayed within 5 px still counts.
-    if (dragStarted)
+    if (pressTracker.release() != PressTracker::Release::click)
         return;
 
     const auto file = makeFile();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PressTracker.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -22,7 +24,7 @@ juce::String dragTileHelp (const juce::String& title);
 
 // An export tile: dragging it past 5 px with the left button makes its file and drags it out
 // of the plug-in; a click (or a drag that could not start) saves the file and shows its folder.
-// The file is made at that moment, once per press.
+// The file is made at that moment, once per press, and only for a press the tile received.
 class DragTile : public juce::Component
 {
 public:
@@ -39,10 +41,11 @@ public:
     juce::String title;
     juce::String subtitle;
     std::function<juce::File()> makeFile;
-    bool dragStarted = false; // the current press has moved past 5 px
     ExternalFileDrag externalDrag = startExternalFileDrag;
 
 private:
+    PressTracker pressTracker;
+
     void say (const juce::String& text) const;
     void saveAndShow (const juce::File& file) const;
 };

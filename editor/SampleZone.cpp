@@ -13,6 +13,11 @@ const char* const sampleExtensions = "wav;aif;aiff;flac;mp3;ogg";
 
 } // namespace
 
+void launchChooserAsync (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> onResult)
+{
+    chooser.launchAsync (flags, std::move (onResult));
+}
+
 SampleZone::SampleZone (TambrelProcessor& processorToLoad) : processor (&processorToLoad)
 {
     getProperties().set ("help", "Drop a WAV, AIFF, FLAC or MP3 here (or click) to layer it on top: a real kick's top end, "
@@ -64,10 +69,20 @@ bool SampleZone::offersRemove() const
     return processor->getSampleName().isNotEmpty() || sampleLayerName (*processor).isNotEmpty();
 }
 
+void SampleZone::mouseDown (const juce::MouseEvent&)
+{
+    pressTracker.press();
+}
+
+void SampleZone::mouseDrag (const juce::MouseEvent& e)
+{
+    pressTracker.drag (e);
+}
+
 void SampleZone::mouseUp (const juce::MouseEvent& e)
 {
-    // Only a click that stayed inside the zone: a press dragged out and released is no click.
-    if (! e.mouseWasClicked() || ! getLocalBounds().toFloat().contains (e.position))
+    // Only a click released inside the zone: a press dragged out and released is no click.
+    if (pressTracker.release() != PressTracker::Release::click || ! getLocalBounds().toFloat().contains (e.position))
         return;
 
     if (offersRemove() && removeBox().contains (e.position))
@@ -86,13 +101,13 @@ void SampleZone::openFileChooser()
     chooser = std::make_unique<juce::FileChooser> ("Choose a sample to layer on the kick", juce::File(),
                                                    "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg", true);
 
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [zone = juce::Component::SafePointer<SampleZone> (this)] (const juce::FileChooser& fc)
-                          {
-                              const auto file = fc.getResult();
-                              if (zone != nullptr && file.existsAsFile())
-                                  zone->loadSampleFromZone (file);
-                          });
+    launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                   [zone = juce::Component::SafePointer<SampleZone> (this)] (const juce::FileChooser& fc)
+                   {
+                       const auto file = fc.getResult();
+                       if (zone != nullptr && file.existsAsFile())
+                           zone->loadSampleFromZone (file);
+                   });
 }
 
 void SampleZone::loadSampleFromZone (const juce::File& file)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PressTracker.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -9,6 +11,10 @@ namespace tb
 {
 
 class TambrelProcessor;
+
+// Shows a file chooser with the given flags; the callback receives its result.
+using ChooserLaunch = std::function<void (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> onResult)>;
+void launchChooserAsync (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> onResult);
 
 // The sample layer's drop zone: a dropped audio file, or one chosen after a click, becomes the
 // kick's sample layer; the "x" at the top right removes it. Every outcome goes to onMessage.
@@ -20,12 +26,15 @@ public:
     ~SampleZone() override;
 
     std::function<void (const juce::String&)> onMessage;
+    ChooserLaunch launchChooser = launchChooserAsync;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
@@ -47,6 +56,7 @@ private:
     TambrelProcessor* processor;
     bool highlight = false;
     std::unique_ptr<juce::FileChooser> chooser;
+    PressTracker pressTracker;
 };
 
 } // namespace tb

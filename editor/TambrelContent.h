@@ -4,6 +4,7 @@
 #include "editor/DragTile.h"
 #include "editor/HitDisplay.h"
 #include "editor/PanelSection.h"
+#include "editor/PressTrackingButton.h"
 #include "editor/SampleZone.h"
 #include "editor/ScopeDisplay.h"
 #include "editor/SoundSignature.h"
@@ -77,7 +78,7 @@ public:
     juce::TextButton prevPresetButton { "<" };
     juce::TextButton nextPresetButton { ">" };
     juce::TextButton surpriseButton { "SURPRISE ME" };
-    juce::TextButton hitButton { "HIT" };
+    PressTrackingButton hitButton { "HIT" };
     juce::TextEditor describeBox;
     juce::TextButton makeButton { "MAKE IT" };
     dv::BriselHistoryBar historyBar;

@@ -98,6 +98,10 @@ TEST_F (Tile, OneFilePerGesture)
         { "a drag that cannot start saves and shows", { { S::press }, { S::drag, 20 }, { S::drag, 30 }, { S::release, 30 } }, false, 1, 1, 1, "Saved " },
         { "the right button never drags", { { S::press, 0, right }, { S::drag, 20, right }, { S::release, 20 } }, true, 0, 0, 0, "" },
         { "a right click saves", { { S::press, 0, right }, { S::release } }, true, 1, 0, 1, "Saved " },
+        // A press that only closed a pop-up menu never reaches the tile; its drag and release may.
+        { "a release with no press", { { S::release } }, true, 0, 0, 0, "" },
+        { "a drag and a release with no press", { { S::drag, 20 }, { S::release, 20 } }, true, 0, 0, 0, "" },
+        { "a second release of one press", { { S::press }, { S::release }, { S::release } }, true, 1, 0, 1, "Saved " },
     };
 
     for (const auto& c : cases)

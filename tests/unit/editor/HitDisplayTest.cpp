@@ -84,6 +84,21 @@ TEST_F (HitScreen, AClickAuditionsAndFlashes)
     }
 }
 
+TEST_F (HitScreen, AReleaseWithoutItsPressPlaysNothing)
+{
+    processor.auditionRequested = false;
+    // A press that only closed a pop-up menu never reaches the display; its drag and release may.
+    for (auto mods : { juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::rightButtonModifier })
+    {
+        display.mouseDrag (testsupport::mouseEventAt (display, { 100.0f, 80.0f }, mods, true));
+        display.mouseUp (testsupport::mouseEventAt (display, { 100.0f, 80.0f }, mods));
+        display.mouseDoubleClick (testsupport::mouseEventAt (display, { 100.0f, 80.0f }, mods));
+    }
+
+    EXPECT_FALSE (processor.auditionRequested.load());
+    EXPECT_EQ (display.flash, 0.0f);
+}
+
 TEST_F (HitScreen, WaveformPitchCurveAndFlash)
 {
     const juce::Rectangle<int> plot { 14, 34, 776, 110 };

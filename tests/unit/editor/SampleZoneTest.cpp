@@ -16,6 +16,7 @@ protected:
     {
         zone.setSize (220, 58);
         zone.onMessage = [this] (const juce::String& m) { messages.add (m); };
+        zone.launchChooser = [this] (juce::FileChooser&, int, auto) { ++launches; };
         folder.createDirectory();
     }
     void TearDown() override { folder.deleteRecursively(); }
@@ -27,9 +28,20 @@ protected:
         return file;
     }
 
+    void press (juce::Point<float> at) { zone.mouseDown (testsupport::mouseEventAt (zone, at)); }
+
+    // A drag of a press made at (1, 1).
+    void drag (juce::Point<float> to) { zone.mouseDrag (testsupport::mouseEventAt (zone, to, juce::ModifierKeys::leftButtonModifier, true)); }
+
     void release (juce::Point<float> at, bool dragged = false)
     {
         zone.mouseUp (testsupport::mouseEventAt (zone, at, juce::ModifierKeys::leftButtonModifier, dragged));
+    }
+
+    void click (juce::Point<float> at)
+    {
+        press (at);
+        release (at);
     }
 
     juce::String layerName()
@@ -49,6 +61,7 @@ protected:
     tb::TambrelProcessor processor;
     tb::SampleZone zone { processor };
     juce::StringArray messages;
+    int launches = 0; // choosers shown
     juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("zone-test");
 };
 
@@ -124,12 +137,13 @@ TEST_F (Zone, TheXRemovesTheLayer)
     zone.loadSampleFromZone (writeWav ("Kick.wav"));
     messages.clear();
 
-    release ({ 210.0f, 10.0f });
+    click ({ 210.0f, 10.0f });
     EXPECT_EQ (layerName(), "");
     EXPECT_EQ (processor.getSampleName(), "");
     EXPECT_EQ (messages, juce::StringArray ({ "Sample layer removed." }));
     EXPECT_FALSE (zone.offersRemove());
     EXPECT_EQ (markPixels(), 0);
+    EXPECT_EQ (launches, 0);
 }
 
 TEST_F (Zone, ADraggedPressOrAReleaseOutsideIsNoClick)
@@ -137,13 +151,77 @@ TEST_F (Zone, ADraggedPressOrAReleaseOutsideIsNoClick)
     zone.loadSampleFromZone (writeWav ("Kick.wav"));
     messages.clear();
 
-    release ({ 210.0f, 10.0f }, true); // dragged, released over the x
-    release ({ 250.0f, 10.0f });       // released outside the zone
-    release ({ 100.0f, -5.0f });
+    press ({ 1.0f, 1.0f }); // dragged, released over the x
+    drag ({ 210.0f, 10.0f });
+    release ({ 210.0f, 10.0f }, true);
+    press ({ 217.0f, 30.0f }); // released outside the zone
+    release ({ 221.0f, 30.0f });
+    press ({ 100.0f, 2.0f });
+    release ({ 100.0f, -2.0f });
 
     EXPECT_EQ (layerName(), "Kick");
     EXPECT_TRUE (messages.isEmpty());
     EXPECT_EQ (zone.openChooser(), nullptr);
+}
+
+TEST_F (Zone, AReleaseWithoutItsPressDoesNothing)
+{
+    zone.loadSampleFromZone (writeWav ("Kick.wav"));
+    messages.clear();
+
+    // A press that only closed a pop-up menu never reaches the zone; its drag and release may.
+    release ({ 210.0f, 10.0f });
+    release ({ 100.0f, 30.0f });
+    drag ({ 4.0f, 1.0f });
+    release ({ 4.0f, 1.0f }, true);
+
+    EXPECT_EQ (layerName(), "Kick");
+    EXPECT_TRUE (messages.isEmpty());
+    EXPECT_EQ (zone.openChooser(), nullptr);
+
+    // A release ends its press: a second one acts no more.
+    click ({ 100.0f, 30.0f });
+    release ({ 210.0f, 10.0f });
+    EXPECT_EQ (launches, 1);
+    EXPECT_EQ (layerName(), "Kick");
+}
+
+TEST_F (Zone, ALongPressInPlaceIsAClick)
+{
+    const juce::Point<float> at { 100.0f, 30.0f };
+    press (at);
+    const auto slowRelease = testsupport::heldReleaseAt (zone, at, 400);
+    ASSERT_FALSE (slowRelease.mouseWasClicked());
+    zone.mouseUp (slowRelease);
+
+    EXPECT_NE (zone.openChooser(), nullptr);
+    EXPECT_EQ (launches, 1);
+}
+
+TEST_F (Zone, AClickMovesFivePixelsAtMost)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> drags; // x of each drag of a press at (1, 1)
+        bool opens;
+    };
+    const std::vector<Case> cases {
+        { "no drag", {}, true },
+        { "5 px", { 3.0f, 6.0f }, true },
+        { "6 px", { 7.0f }, false },
+        { "past 5 px and back", { 9.0f, 1.0f }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        launches = 0;
+        press ({ 1.0f, 1.0f });
+        for (float x : c.drags)
+            drag ({ x, 1.0f });
+        release ({ c.drags.empty() ? 1.0f : c.drags.back(), 1.0f }, ! c.drags.empty());
+        EXPECT_EQ (launches, c.opens ? 1 : 0) << c.what;
+    }
 }
 
 TEST_F (Zone, ASampleThatCannotPlayHereShowsTheNoticeAndCanBeRemoved)
@@ -160,7 +238,7 @@ TEST_F (Zone, ASampleThatCannotPlayHereShowsTheNoticeAndCanBeRemoved)
     EXPECT_TRUE (zone.offersRemove());
     EXPECT_GT (markPixels(), 0);
 
-    release ({ 210.0f, 10.0f });
+    click ({ 210.0f, 10.0f });
     EXPECT_EQ (processor.getSampleName(), "");
     EXPECT_EQ (processor.getSampleNotice(), "");
     EXPECT_EQ (messages, juce::StringArray ({ "Sample layer removed." }));

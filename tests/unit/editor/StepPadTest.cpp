@@ -67,6 +67,27 @@ TEST_F (Pads, ClickAndShiftClickOverAllSixStates)
     }
 }
 
+TEST_F (Pads, AReleaseWithoutItsPressChangesNothing)
+{
+    pad.setStepValue (On);
+    testsupport::HostView host (processor);
+
+    // A press that only closed a pop-up menu (the pad's own one, say) never reaches the pad; its
+    // drag, its release and a double click may.
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    for (auto mods : { left, left.withFlags (juce::ModifierKeys::shiftModifier), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier) })
+    {
+        pad.mouseDrag (testsupport::mouseEventAt (pad, { 20.0f, 30.0f }, mods, true));
+        pad.mouseUp (testsupport::mouseEventAt (pad, { 20.0f, 30.0f }, mods));
+        pad.mouseDoubleClick (testsupport::mouseEventAt (pad, { 20.0f, 30.0f }, mods));
+    }
+
+    EXPECT_EQ (pad.stepValue(), On);
+    EXPECT_EQ (host.changes, 0);
+    EXPECT_EQ (host.begins, 0);
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "no step menu";
+}
+
 TEST_F (Pads, TheFifthPadEditsStepFive)
 {
     pad.setStepValue (Roll3);

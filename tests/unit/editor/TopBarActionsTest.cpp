@@ -1,5 +1,6 @@
 #include "processor/UserPresetFile.h"
 #include "shared/FileBrowser.h"
+#include "support/MouseEvents.h"
 #include "support/OpenEditor.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,28 @@ TEST_F (TopBar, PresetSteppingButtons)
     click (panel.prevPresetButton);
     EXPECT_EQ (open.processor.getPresetName(), "Underwater");
     EXPECT_EQ (panel.statusMessage, "Preset: Underwater");
+}
+
+TEST_F (TopBar, HitPlaysOnlyOnTheReleaseOfItsOwnPress)
+{
+    auto& hit = panel.hitButton;
+    juce::Component& mouse = hit; // its mouse callbacks, as JUCE calls them
+    auto& played = open.processor.auditionRequested;
+    const juce::Point<float> at { 20.0f, 10.0f };
+    played = false;
+
+    // After a press that a pop-up menu blocked, a drag over the button still sets it down.
+    for (int release = 0; release < 2; ++release)
+    {
+        hit.setState (juce::Button::buttonDown);
+        mouse.mouseUp (testsupport::mouseEventAt (hit, at));
+        EXPECT_FALSE (played.exchange (false)) << release;
+        EXPECT_EQ (hit.getState(), juce::Button::buttonNormal) << release;
+
+        mouse.mouseDown (testsupport::mouseEventAt (hit, at));
+        mouse.mouseUp (testsupport::mouseEventAt (hit, at));
+        EXPECT_TRUE (played.exchange (false)) << release;
+    }
 }
 
 TEST_F (TopBar, DescribeByButtonAndByReturn)
