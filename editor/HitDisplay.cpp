@@ -2,6 +2,7 @@
 
 #include "editor/NoteName.h"
 #include "editor/OfflineRender.h"
+#include "editor/PressTracker.h"
 #include "processor/TambrelProcessor.h"
 #include "shared/Painters.h"
 #include "shared/Palette.h"
@@ -55,6 +56,9 @@ void HitDisplay::fadeFlash()
 
 void HitDisplay::mouseDown (const juce::MouseEvent&)
 {
+    if (aMenuIsClosing())
+        return;
+
     processor->auditionRequested.exchange (true);
     flash = 1.0f;
     repaint();

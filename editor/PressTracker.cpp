@@ -3,9 +3,20 @@
 namespace tb
 {
 
-void PressTracker::press() noexcept
+bool aMenuIsClosing()
 {
-    pressed = true;
+    auto& desktop = juce::Desktop::getInstance();
+    // A closed menu's window is hidden at once and deleted a moment later.
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* handler = desktop.getComponent (i)->getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu)
+            return true;
+    return false;
+}
+
+void PressTracker::press()
+{
+    pressed = ! aMenuIsClosing();
     moved = false;
 }
 

@@ -125,9 +125,20 @@ void SavePresetDialog::resized()
 bool SavePresetDialog::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::returnKey)
+    {
         finish (1);
+    }
     else if (key == juce::KeyPress::escapeKey)
+    {
         finish (0);
+    }
+    else if (nameBox.isVisible() && ! nameBox.hasKeyboardFocus (false))
+    {
+        // A key aimed at a component behind the dialog, which the window's focus went back to:
+        // the name box takes the keys back, this one first.
+        takeKeys();
+        nameBox.keyPressed (key);
+    }
 
     // While the dialog is open no key reaches the panel behind it.
     return true;
@@ -165,6 +176,8 @@ void PresetSaver::openDialog()
     panel.addAndMakeVisible (opened);
     opened->setBounds (panel.getLocalBounds());
     opened->nameBox.selectAll();
+    // Modal without a loop: keys aimed at anything behind it reach the dialog instead.
+    opened->enterModalState (false);
     opened->takeKeys();
 }
 

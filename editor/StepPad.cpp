@@ -1,5 +1,6 @@
 #include "editor/StepPad.h"
 
+#include "editor/PressTracker.h"
 #include "processor/ParameterTable.h"
 #include "processor/TambrelProcessor.h"
 #include "shared/Painters.h"
@@ -82,6 +83,9 @@ void StepPad::mouseExit (const juce::MouseEvent&)
 
 void StepPad::mouseDown (const juce::MouseEvent& e)
 {
+    if (aMenuIsClosing())
+        return;
+
     if (e.mods.isRightButtonDown())
         showStepMenu();
     else

@@ -134,6 +134,26 @@ TEST_F (SavePreset, ButtonsAndTheTextBoxKeysAnswer)
     EXPECT_EQ (messages.size(), 2);
 }
 
+// A closing menu can hand the window's focus back to the button behind the dialog just as a key
+// arrives: the key comes to the dialog, which passes it on to the name box.
+TEST_F (SavePreset, KeysAimedBehindTheDialogReachTheNameBox)
+{
+    juce::TextButton behind;
+    panel.addAndMakeVisible (behind);
+    open();
+    type ("Dee");
+    saver->getOpenDialog()->nameBox.moveCaretToEnd();
+    EXPECT_TRUE (behind.isCurrentlyBlockedByAnotherModalComponent());
+
+    saver->getOpenDialog()->keyPressed (juce::KeyPress ('p', 0, 'p'));
+    EXPECT_EQ (saver->getOpenDialog()->getTypedName(), "Deep");
+
+    press (juce::KeyPress::returnKey);
+    EXPECT_EQ (saver->getOpenDialog(), nullptr);
+    EXPECT_TRUE (processor.userPresetsFolder().getChildFile ("Deep.tbpreset").existsAsFile());
+    EXPECT_FALSE (behind.isCurrentlyBlockedByAnotherModalComponent());
+}
+
 TEST_F (SavePreset, ReplacingAsksFirstAndCancelLeavesTheFile)
 {
     processor.applyValues ({ { "decay", 300 } }, false);

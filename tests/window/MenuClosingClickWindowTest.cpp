@@ -1,0 +1,77 @@
+// A click on the panel while a pop-up menu is open: JUCE closes the menu at the press and then
+// passes the press on, so the component under the mouse receives the whole click.
+#include "editor/ExportFolder.h"
+#include "shared/FileBrowser.h"
+#include "window/RealWindow.h"
+
+namespace
+{
+
+using namespace windowtest;
+
+class MenuClosingClick : public EditorWindow
+{
+protected:
+    void SetUp() override
+    {
+        tb::exportsFolder().deleteRecursively();
+        panel().sampleZone.launchChooser = [this] (juce::FileChooser&, int, std::function<void (const juce::FileChooser&)>) { ++choosers; };
+        EditorWindow::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditorWindow::TearDown();
+        tb::exportsFolder().deleteRecursively();
+    }
+
+    int choosers = 0;
+    int launches = 0;
+    dv::ScopedProcessLauncherOverride launcher { [this] (const juce::StringArray&) { ++launches; return true; } };
+};
+
+TEST_F (MenuClosingClick, OnlyClosesTheMenu)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Component& target;
+        std::optional<juce::Point<int>> at; // clear of the preset menu, which opens below its button
+        std::function<bool()> acted;        // what the click did, forgotten once asked
+    };
+    auto& processor = open.processor;
+    const auto auditioned = [&processor] { return processor.auditionRequested.exchange (false); };
+    const auto step2 = [&processor] { return processor.parameters.getRawParameterValue ("step2")->load(); };
+    float step2Before = step2();
+
+    const Case cases[] = {
+        { "export tile", *panel().dragTiles.front(), std::nullopt,
+          [this] { const bool made = launches > 0 || tb::exportsFolder().getNumberOfChildFiles (juce::File::findFiles) > 0;
+                   tb::exportsFolder().deleteRecursively();
+                   launches = 0;
+                   return made; } },
+        { "sample zone", panel().sampleZone, std::nullopt, [this] { return std::exchange (choosers, 0) > 0; } },
+        { "step pad", *panel().stepPads.at (1), std::nullopt,
+          [&] { const bool changed = step2() != step2Before; step2Before = step2(); return changed; } },
+        { "HIT", panel().hitButton, std::nullopt, auditioned },
+        { "hit display", panel().hitDisplay, juce::Point<int> (700, 120), auditioned },
+    };
+
+    for (const auto& c : cases)
+    {
+        auditioned();
+        click (panel().presetButton);
+        ASSERT_TRUE (pumpUntil (aMenuWindowExists)) << "the preset button opened no menu";
+
+        click (c.target, c.at);
+        EXPECT_TRUE (pumpUntil ([] { return ! aMenuWindowExists(); })) << c.name << ": the menu stayed open";
+        pumpFor (100);
+        EXPECT_FALSE (c.acted()) << c.name << " acted on the click that closed a menu";
+
+        click (c.target, c.at);
+        pumpFor (100);
+        EXPECT_TRUE (c.acted()) << c.name << " ignored a click once the menu had gone";
+    }
+}
+
+} // namespace
