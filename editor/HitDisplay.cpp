@@ -56,7 +56,7 @@ void HitDisplay::fadeFlash()
 
 void HitDisplay::mouseDown (const juce::MouseEvent&)
 {
-    if (aMenuIsClosing())
+    if (aMenuIsUp())
         return;
 
     processor->auditionRequested.exchange (true);

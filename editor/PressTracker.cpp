@@ -3,7 +3,7 @@
 namespace tb
 {
 
-bool aMenuIsClosing()
+bool aMenuIsUp()
 {
     auto& desktop = juce::Desktop::getInstance();
     // A closed menu's window is hidden at once and deleted a moment later.
@@ -16,7 +16,7 @@ bool aMenuIsClosing()
 
 void PressTracker::press()
 {
-    pressed = ! aMenuIsClosing();
+    pressed = ! aMenuIsUp();
     moved = false;
 }
 

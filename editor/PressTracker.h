@@ -6,9 +6,9 @@ namespace tb
 {
 
 // True while a pop-up menu is open or still closing. No press reaches a component while a menu is
-// open, so a press that arrives then is the one that closed it: JUCE closes a menu on a press
-// outside it and passes that press on. A click that only closes a menu should do nothing else.
-bool aMenuIsClosing();
+// open, so a press that arrives while one is up is the one that closed it: JUCE closes a menu on a
+// press outside it and passes that press on. A click that only closes a menu should do nothing else.
+bool aMenuIsUp();
 
 // Tells clicks from drags for one component. A release counts only when the component received
 // its press, and not a press that closed a menu: JUCE holds back a press made on the component a

@@ -13,7 +13,8 @@ class TambrelProcessor;
 // while it is open, drawn in the panel's look. A child of the panel: never a desktop window, never
 // a modal loop. Return confirms, Escape cancels. It can turn into the question whether to replace
 // an existing file. While it is open it keeps the keyboard: whenever a component behind it gets
-// the focus (a closing menu hands it back to the button that opened it), the dialog takes it back.
+// the focus (a closing menu hands it back to the button that opened it), the dialog takes it back,
+// and, being modal, it receives any key aimed behind it before then.
 class SavePresetDialog : public juce::Component,
                          private juce::FocusChangeListener
 {

@@ -83,7 +83,7 @@ void StepPad::mouseExit (const juce::MouseEvent&)
 
 void StepPad::mouseDown (const juce::MouseEvent& e)
 {
-    if (aMenuIsClosing())
+    if (aMenuIsUp())
         return;
 
     if (e.mods.isRightButtonDown())

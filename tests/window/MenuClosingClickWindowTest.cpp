@@ -2,6 +2,7 @@
 // passes the press on, so the component under the mouse receives the whole click.
 #include "editor/ExportFolder.h"
 #include "shared/FileBrowser.h"
+#include "editor/PressTracker.h"
 #include "window/RealWindow.h"
 
 namespace
@@ -61,10 +62,10 @@ TEST_F (MenuClosingClick, OnlyClosesTheMenu)
     {
         auditioned();
         click (panel().presetButton);
-        ASSERT_TRUE (pumpUntil (aMenuWindowExists)) << "the preset button opened no menu";
+        ASSERT_TRUE (pumpUntil (tb::aMenuIsUp)) << "the preset button opened no menu";
 
         click (c.target, c.at);
-        EXPECT_TRUE (pumpUntil ([] { return ! aMenuWindowExists(); })) << c.name << ": the menu stayed open";
+        EXPECT_TRUE (pumpUntil ([] { return ! tb::aMenuIsUp(); })) << c.name << ": the menu stayed open";
         pumpFor (100);
         EXPECT_FALSE (c.acted()) << c.name << " acted on the click that closed a menu";
 

@@ -53,16 +53,6 @@ juce::Component* openMenuItem (const juce::String& text)
     return nullptr;
 }
 
-bool aMenuWindowExists()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* handler = desktop.getComponent (i)->getAccessibilityHandler();
-            handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu)
-            return true;
-    return false;
-}
-
 std::string focusedComponent()
 {
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent())

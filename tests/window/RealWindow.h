@@ -26,9 +26,6 @@ void click (juce::Component& component, std::optional<juce::Point<int>> at = std
 // The item of an open pop-up menu that shows this text, or null.
 juce::Component* openMenuItem (const juce::String& text);
 
-// Whether any pop-up menu window is still on the desktop.
-bool aMenuWindowExists();
-
 // The type and name of the component that has the keyboard focus, or "nothing".
 std::string focusedComponent();
 

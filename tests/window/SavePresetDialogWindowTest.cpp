@@ -1,5 +1,6 @@
 // The save dialog opened from the preset menu as a user does it, so that the focus moves as it
 // does on a desktop when the menu closes.
+#include "editor/PressTracker.h"
 #include "processor/UserPresetFile.h"
 #include "window/RealWindow.h"
 
@@ -39,7 +40,7 @@ protected:
         // The menu goes, the window has its focus back, and what JUCE posts about the focus is served.
         pumpUntil ([this] {
             auto* peer = open.editor->getPeer();
-            return panel().presetSaver.getOpenDialog() != nullptr && ! aMenuWindowExists() && peer != nullptr && peer->isFocused();
+            return panel().presetSaver.getOpenDialog() != nullptr && ! tb::aMenuIsUp() && peer != nullptr && peer->isFocused();
         });
         pumpFor (100);
         return panel().presetSaver.getOpenDialog();
