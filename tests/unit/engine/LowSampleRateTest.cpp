@@ -25,9 +25,9 @@ tb::KickParams withControlsAtEnd (const tb::KickParams& p, const std::vector<con
     const auto& allIds = tb::kickParamIds();
     for (const auto* id : ids)
     {
-        const auto* spec = tb::findParamSpec (id);
+        const auto* row = tb::findParamSpec (id);
         const auto field = std::find_if (allIds.begin(), allIds.end(), [id] (const char* f) { return juce::String (f) == id; });
-        values[(size_t) std::distance (allIds.begin(), field)] = top ? spec->max : spec->min;
+        values[(size_t) std::distance (allIds.begin(), field)] = top ? row->max : row->min;
     }
     return tb::kickParamsFromValues (values);
 }
