@@ -37,8 +37,7 @@ TEST_F (MenuClosingClick, OnlyClosesTheMenu)
     {
         const char* name;
         juce::Component& target;
-        std::optional<juce::Point<int>> at; // clear of the preset menu, which opens below its button
-        std::function<bool()> acted;        // what the click did, forgotten once asked
+        std::function<bool()> acted; // what the click did, forgotten once asked
     };
     auto& processor = open.processor;
     const auto auditioned = [&processor] { return processor.auditionRequested.exchange (false); };
@@ -46,30 +45,31 @@ TEST_F (MenuClosingClick, OnlyClosesTheMenu)
     float step2Before = step2();
 
     const Case cases[] = {
-        { "export tile", *panel().dragTiles.front(), std::nullopt,
+        { "export tile", *panel().dragTiles.front(),
           [this] { const bool made = launches > 0 || tb::exportsFolder().getNumberOfChildFiles (juce::File::findFiles) > 0;
                    tb::exportsFolder().deleteRecursively();
                    launches = 0;
                    return made; } },
-        { "sample zone", panel().sampleZone, std::nullopt, [this] { return std::exchange (choosers, 0) > 0; } },
-        { "step pad", *panel().stepPads.at (1), std::nullopt,
+        { "sample zone", panel().sampleZone, [this] { return std::exchange (choosers, 0) > 0; } },
+        { "step pad", *panel().stepPads.at (1),
           [&] { const bool changed = step2() != step2Before; step2Before = step2(); return changed; } },
-        { "HIT", panel().hitButton, std::nullopt, auditioned },
-        { "hit display", panel().hitDisplay, juce::Point<int> (700, 120), auditioned },
+        { "HIT", panel().hitButton, auditioned },
+        { "hit display", panel().hitDisplay, auditioned },
     };
 
     for (const auto& c : cases)
     {
         auditioned();
-        click (panel().presetButton);
-        ASSERT_TRUE (pumpUntil (tb::aMenuIsUp)) << "the preset button opened no menu";
+        // A menu without sub-menus: one that opened under the pointer could cover the target.
+        click (panel().patternButton);
+        ASSERT_TRUE (pumpUntil (tb::aMenuIsUp)) << "the pattern button opened no menu";
 
-        click (c.target, c.at);
+        click (c.target);
         EXPECT_TRUE (pumpUntil ([] { return ! tb::aMenuIsUp(); })) << c.name << ": the menu stayed open";
         pumpFor (100);
         EXPECT_FALSE (c.acted()) << c.name << " acted on the click that closed a menu";
 
-        click (c.target, c.at);
+        click (c.target);
         pumpFor (100);
         EXPECT_TRUE (c.acted()) << c.name << " ignored a click once the menu had gone";
     }

@@ -33,10 +33,10 @@ void xdotool (juce::StringArray args)
 
 // Placed relative to the component's own window: under a window manager the window's frame moves
 // it, and JUCE may not know where to yet, but both screen positions are off by the same amount.
-void click (juce::Component& component, std::optional<juce::Point<int>> at)
+void click (juce::Component& component)
 {
     auto& top = *component.getTopLevelComponent();
-    const auto point = component.localPointToGlobal (at.value_or (component.getLocalBounds().getCentre())) - top.getScreenPosition();
+    const auto point = component.getScreenBounds().getCentre() - top.getScreenPosition();
     const auto window = juce::String ((juce::pointer_sized_uint) top.getWindowHandle());
     xdotool ({ "mousemove", "--window", window, juce::String (point.x), juce::String (point.y) });
     pumpFor (100);

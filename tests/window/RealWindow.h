@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 // The editor in a real window under a window manager, driven by real clicks and keys (xdotool),
@@ -20,8 +19,8 @@ void pumpFor (int ms);
 // Runs xdotool with these arguments while the message loop goes on serving the window.
 void xdotool (juce::StringArray args);
 
-// A real left click on the component at a point of its own (its centre when none is given).
-void click (juce::Component& component, std::optional<juce::Point<int>> at = std::nullopt);
+// A real left click at the centre of the component.
+void click (juce::Component& component);
 
 // The item of an open pop-up menu that shows this text, or null.
 juce::Component* openMenuItem (const juce::String& text);
