@@ -1,5 +1,7 @@
 #include "processor/AudioFileKind.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,11 +9,6 @@ namespace tb
 {
 namespace
 {
-
-std::uint32_t bigEndian32 (const unsigned char* p)
-{
-    return ((std::uint32_t) p[0] << 24) | ((std::uint32_t) p[1] << 16) | ((std::uint32_t) p[2] << 8) | p[3];
-}
 
 bool startsWith (const unsigned char* data, size_t size, const char* tag)
 {
@@ -50,7 +47,7 @@ bool startsMpegFrames (const unsigned char* data, size_t size)
         if (pos > size || size - pos < 4)
             return false;
 
-        const auto header = bigEndian32 (data + pos);
+        const auto header = juce::ByteOrder::bigEndianInt (data + pos);
         const auto length = mpegFrameLength (header);
         if (length == 0 || (n > 0 && ! sameStream (header, first)))
             return false;
