@@ -1,7 +1,6 @@
 #include "deliverables/clap/ClapPlugin.h"
 
 #include "processor/PluginState.h"
-#include "processor/TambrelProcessor.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,6 +45,7 @@ ClapPlugin::ClapPlugin (const clap_plugin_descriptor_t& descriptor, const clap_h
         self.destroyEditor();
         if (self.active)
             self.deactivate();
+        self.releaseProcessor();
         delete &self;
     };
     clapPlugin.activate = [] (const clap_plugin_t* p, double rate, uint32_t, uint32_t maxFrames)
@@ -88,16 +88,34 @@ bool ClapPlugin::init()
     host.queryExtensions();
     juce = std::make_unique<JuceRuntime>();
 
-    processor.reset (createPluginFilter());
-    auto* instrument = dynamic_cast<TambrelProcessor*> (processor.get());
-    if (instrument == nullptr)
+    // The processor's timers start while it is built; they run on JUCE's message thread, which
+    // the lock holds until the processor is whole. A no-op where this thread is the message thread.
+    const juce::MessageManagerLock lock;
+
+    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+    processor.reset (dynamic_cast<TambrelProcessor*> (created.get()));
+    if (processor == nullptr)
         return false;
+    created.release();
 
     // CLAP has no disabled ports: the host always gets both pairs.
     processor->enableAllBuses();
     processor->setPlayHead (&playHead);
-    parameters = std::make_unique<ClapParameters> (instrument->parameters, host);
+    parameters = std::make_unique<ClapParameters> (processor->parameters, host);
     return true;
+}
+
+void ClapPlugin::releaseProcessor()
+{
+    if (juce == nullptr)
+        return;
+
+    // Timer::stopTimer does not wait for a callback already running on JUCE's message thread (a
+    // key link pass on a slow disk): the lock waits for it and keeps the next from starting.
+    // Released before JUCE itself goes, which stops that thread.
+    const juce::MessageManagerLock lock;
+    parameters.reset();
+    processor.reset();
 }
 
 bool ClapPlugin::activate (double rate, uint32_t maxFrames)

@@ -6,6 +6,8 @@
 #include "deliverables/clap/ClapParameters.h"
 #include "deliverables/clap/ClapPlayHead.h"
 
+#include "processor/TambrelProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -28,6 +30,7 @@ private:
     static ClapPlugin& from (const clap_plugin_t* plugin);
 
     bool init();
+    void releaseProcessor();
     bool activate (double sampleRate, uint32_t maxFrames);
     void deactivate();
     clap_process_status process (const clap_process_t& process);
@@ -62,7 +65,7 @@ private:
 
     // Destroyed in reverse: the editor, the parameter bridge and the processor before JUCE goes.
     std::unique_ptr<JuceRuntime> juce;
-    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<TambrelProcessor> processor;
     std::unique_ptr<ClapParameters> parameters;
     std::unique_ptr<ClapEditor> editor;
 
