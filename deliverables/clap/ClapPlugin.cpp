@@ -151,9 +151,9 @@ void ClapPlugin::deactivate()
 
 clap_process_status ClapPlugin::process (const clap_process_t& process)
 {
-    const int frames = (int) process.frames_count;
-    if (frames > maxBlock)
+    if (process.frames_count > (uint32_t) maxBlock)
         return CLAP_PROCESS_ERROR;
+    const int frames = (int) process.frames_count;
 
     ClapParameters::withoutEcho ([&]
     {

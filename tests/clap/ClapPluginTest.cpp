@@ -511,9 +511,16 @@ TEST (ClapProcessing, RatesBlockSizesAndActivationCycles)
         EXPECT_TRUE (allFinite (rendered)) << c.rate;
         EXPECT_EQ (firstNonZero (rendered[0]), 3) << c.rate;
 
-        // A block longer than announced is refused rather than overrun.
+        // A block longer than announced is refused rather than overrun; so is a count past
+        // INT_MAX, before any channel is touched.
         if (c.maxFrames < 8192)
             EXPECT_EQ (host.process (c.maxFrames + 1), CLAP_PROCESS_ERROR);
+        for (const uint32_t frames : { 0x80000000u, 0xffffffffu })
+        {
+            clap_process_t huge {};
+            huge.frames_count = frames;
+            EXPECT_EQ (host.plugin()->process (host.plugin(), &huge), CLAP_PROCESS_ERROR) << frames;
+        }
 
         host.plugin()->reset (host.plugin());
         host.deactivate();
