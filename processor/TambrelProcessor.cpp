@@ -232,9 +232,14 @@ void TambrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool TambrelProcessor::restoreState (const void* data, int sizeInBytes)
+{
     auto restored = readPluginState (data, sizeInBytes);
     if (! restored)
-        return;
+        return false;
 
     setPresetName (restored->presetName);
 
@@ -253,6 +258,8 @@ void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
         history.resetHistory();
     else
         history.requestReset();
+
+    return true;
 }
 
 bool TambrelProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

@@ -41,6 +41,9 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // The same restore with its outcome: false when the block is no state of this instrument and
+    // nothing was applied. A state whose sample alone can't be decoded is applied.
+    bool restoreState (const void* data, int sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     // The host's bypass switch. It is not one of the processor's parameters, so the history,

@@ -322,7 +322,11 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
     if (received == 0)
         return false;
 
-    ClapParameters::withoutEcho ([&] { processor->setStateInformation (bytes.getData(), (int) received); });
+    bool applied = false;
+    ClapParameters::withoutEcho ([&] { applied = processor->restoreState (bytes.getData(), (int) received); });
+    if (! applied)
+        return false;
+
     host.rescanParameterValues();
     return true;
 }

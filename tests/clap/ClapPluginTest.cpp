@@ -670,15 +670,29 @@ TEST_F (ClapPlugin, HostileStatesChangeNothing)
     juce::Random random (42);
     for (auto& b : garbage)
         b = (uint8_t) random.nextInt (256);
+    std::vector<uint8_t> zeros (5000, 0);
     auto wrongLength = before;
     wrongLength[7] = 0x7f; // the length field claims far more than follows
+    auto zeroLength = before;
+    std::fill (zeroLength.begin() + 4, zeroLength.begin() + 8, (uint8_t) 0);
     auto lengthOnly = std::vector<uint8_t> (before.begin(), before.begin() + 8);
+    auto wrongRoot = before;
+    const std::string root = "<Tambrel ";
+    const auto at = std::search (wrongRoot.begin(), wrongRoot.end(), root.begin(), root.end());
+    ASSERT_NE (at, wrongRoot.end());
+    at[3] = 'X'; // <TaXbrel
 
-    for (const auto* bytes : { &truncated, &garbage, &wrongLength, &lengthOnly })
+    const int rescans = host.rescans;
+    for (const auto* bytes : { &truncated, &garbage, &zeros, &zeroLength, &lengthOnly, &wrongRoot })
     {
-        host.loadState (*bytes);
+        EXPECT_FALSE (host.loadState (*bytes)) << bytes->size() << " bytes";
         EXPECT_EQ (host.saveState(), before);
     }
+    EXPECT_EQ (host.rescans, rescans);
+
+    // A length beyond the block is read to the block's end, as JUCE reads it: the same state again.
+    EXPECT_TRUE (host.loadState (wrongLength));
+    EXPECT_EQ (host.saveState(), before);
 
     for (const auto kind : { HostileStream::endless, HostileStream::failsMidway, HostileStream::overclaims, HostileStream::empty })
     {
@@ -699,6 +713,34 @@ TEST_F (ClapPlugin, HostileStatesChangeNothing)
     // Audio still runs.
     host.setParameter ("seq_on", 0.0);
     EXPECT_EQ (firstNonZero (host.render (4096, 512, { { 10, 36 } })[0]), 10);
+}
+
+TEST_F (ClapPlugin, AStateWhoseSampleCantBePlayedIsStillApplied)
+{
+    // A session saved with a sample layer this machine can't decode: its parameters are restored
+    // and the sample's bytes stay with the session.
+    host.setParameter ("decay", 1500.0);
+    const auto saved = host.saveState();
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.data(), (int) saved.size());
+    ASSERT_NE (xml, nullptr);
+    const juce::MemoryBlock notAudio ("not a sound at all, but a sample file's bytes", 46);
+    xml->setAttribute ("sampleData", notAudio.toBase64Encoding());
+    xml->setAttribute ("sampleName", "Elsewhere");
+    xml->setAttribute ("presetName", "Away");
+    juce::MemoryBlock withSample;
+    juce::AudioProcessor::copyXmlToBinary (*xml, withSample);
+    const auto* data = static_cast<const uint8_t*> (withSample.getData());
+
+    TestHost other;
+    ASSERT_NE (other.createPlugin(), nullptr);
+    EXPECT_TRUE (other.loadState (std::vector<uint8_t> (data, data + withSample.getSize())));
+    EXPECT_NEAR (other.parameterValue ("decay"), 1500.0, 1.0e-3);
+    EXPECT_GE (other.rescans, 1);
+    const auto again = other.saveState();
+    const auto restored = juce::AudioProcessor::getXmlFromBinary (again.data(), (int) again.size());
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getStringAttribute ("sampleData"), notAudio.toBase64Encoding());
+    EXPECT_EQ (restored->getStringAttribute ("presetName"), "Away");
 }
 
 //==============================================================================
