@@ -96,6 +96,32 @@ void renderScenario (benchmark::State& state, Scenario s)
     state.counters["worst_block_pct"] = 100.0 * worstSeconds / (s.blockSize / s.sampleRate);
 }
 
+// A host's reset, which CLAP hosts make on the audio thread between two blocks: every voice,
+// delay line and filter memory cleared, here after one hit.
+void resetAfterPlaying (benchmark::State& state, double sampleRate)
+{
+    tb::KickParams params;
+    tb::KickEngine engine;
+    engine.prepareEngine (sampleRate, 512);
+    std::vector<float> left (512), right (512);
+    float* const main[2] = { left.data(), right.data() };
+    const tb::StepHit hit { 0, 1.0f, -1 };
+    engine.renderBlock (params, 128.0, &hit, 1, main, nullptr, 512);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration total {};
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        engine.resetEngine();
+        benchmark::ClobberMemory();
+        total += Clock::now() - start;
+    }
+
+    const double seconds = std::chrono::duration<double> (total).count() / (double) state.iterations();
+    state.counters["pct_of_64_sample_block"] = 100.0 * seconds / (64.0 / sampleRate);
+}
+
 void registerScenario (const char* name, Scenario s)
 {
     benchmark::RegisterBenchmark (name, renderScenario, s)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
@@ -109,6 +135,8 @@ const int registered = []
     registerScenario ("busy_48k_2048_rumble", { 48000.0, 2048, true, true, 60.0 });
     registerScenario ("busy_96k_512_rumble", { 96000.0, 512, true, true, 60.0 });
     registerScenario ("one_hit_50s_tail_48k_512", { 48000.0, 512, true, false, 50.0 });
+    benchmark::RegisterBenchmark ("reset_48k", resetAfterPlaying, 48000.0)->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark ("reset_192k", resetAfterPlaying, 192000.0)->Unit (benchmark::kMicrosecond);
     return 0;
 }();
 

@@ -35,6 +35,10 @@ public:
     // and silences the engine. Not while a block renders.
     void prepareEngine (double sampleRate, int maximumBlock);
 
+    // Ends every voice and clears everything that carries sound from one block to the next: the
+    // drive, shape and rumble memories and the delay lines. Allocates nothing; not while a block renders.
+    void resetEngine();
+
     // The drive stage's oversampling latency in whole samples; 0 before the first prepare.
     int engineLatency() const;
 
@@ -55,8 +59,6 @@ public:
     std::atomic<float> rumblePeak { 0.0f };
 
 private:
-    void resetEngine();
-
     // One piece of at most maxBlock samples. In a split block the piece takes the hits whose
     // offsets fall inside it (the first piece also those before the block), rebased to its start.
     void renderPiece (const KickParams& params, double bpm, const SampleData* layer, const StepHit* hits, int hitCount,

@@ -66,6 +66,11 @@ void TambrelProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
 void TambrelProcessor::releaseResources() {}
 
+void TambrelProcessor::reset()
+{
+    engine.resetEngine();
+}
+
 void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;

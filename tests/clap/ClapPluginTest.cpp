@@ -457,6 +457,34 @@ TEST_F (ClapPlugin, StoppedTransportPlaysNoPattern)
     EXPECT_EQ (peak (rendered[0]), 0.0f);
 }
 
+TEST_F (ClapPlugin, ResetEndsTheKickAndItsTail)
+{
+    // The same hit in two instances, one reset 24,064 samples in, in the middle of its tail.
+    TestHost plain;
+    ASSERT_NE (plain.createPlugin(), nullptr);
+    ASSERT_TRUE (plain.activate (48000.0, 64));
+    activate (48000.0, 64);
+    for (auto* each : { &host, &plain })
+    {
+        each->setParameter ("seq_on", 0.0);
+        each->render (24064, 64, { { 0, 36 } });
+    }
+
+    host.audioThread = std::this_thread::get_id();
+    host.plugin()->reset (host.plugin());
+    host.audioThread = std::thread::id();
+
+    const auto reset = host.render (4800, 64);
+    const auto notReset = plain.render (4800, 64);
+    EXPECT_GT (peak (notReset[0], 96), 0.1f);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ (peak (reset[(size_t) c]), 0.0f) << c;
+
+    // The next note plays at its sample, as from a fresh start.
+    EXPECT_EQ (firstNonZero (host.render (4096, 64, { { 100, 36 } })[0]), 100);
+    EXPECT_NEAR (host.parameterValue ("seq_on"), 0.0, 0.0);
+}
+
 TEST_F (ClapPlugin, RumbleOnTheSecondPortOnlyWhenSeparate)
 {
     activate();

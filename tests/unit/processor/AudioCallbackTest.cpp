@@ -254,6 +254,61 @@ TEST_F (AudioCallback, ScopeRingHoldsThePeaksOfTheMainLeftChannel)
     EXPECT_GT (processor.scopePeaks[0].load(), 0.1f);
 }
 
+TEST_F (AudioCallback, ResetSilencesTheKickAndItsTailAndKeepsEverythingElse)
+{
+    enableRumbleBus();
+    const auto layer = testaudio::wav (1, 44100.0, 20000);
+    juce::String error;
+    ASSERT_TRUE (processor.loadSampleFromMemory (layer.getData(), layer.getSize(), "layer.wav", error)) << error;
+    processor.applyValues ({ { "rmb_output", 1 }, { "rmb_delay", 2 }, { "decay", 1800 } }, false);
+
+    // A hit, then blocks into its tail: 50 ms, where the kick, its rumble and the echoes all sound.
+    const auto playIntoTail = [this]
+    {
+        processor.prepareToPlay (48000.0, 512);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+        for (int block = 0; block < 5; ++block)
+            process (512, 4);
+    };
+    const auto peakOf = [] (const juce::AudioBuffer<float>& audio)
+    {
+        float peak = 0.0f;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            peak = std::max (peak, audio.getMagnitude (c, 0, audio.getNumSamples()));
+        return peak;
+    };
+
+    playIntoTail();
+    EXPECT_GT (peakOf (process (4800, 4)), 0.05f);
+
+    playIntoTail();
+    const auto values = processor.history.snapshot();
+    const auto undoSteps = processor.history.undoSteps().size();
+    testsupport::RealtimeCounts counts;
+    {
+        const testsupport::RealtimeWatch watch;
+        processor.reset();
+        counts = watch.counts();
+    }
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.locks, 0);
+
+    for (int block = 0; block < 20; ++block)
+        EXPECT_EQ (peakOf (process (4800, 4)), 0.0f) << block;
+
+    EXPECT_EQ (processor.history.snapshot(), values);
+    EXPECT_EQ (processor.history.undoSteps().size(), undoSteps);
+    EXPECT_NE (processor.engine.engineSample(), nullptr);
+
+    // The next hit plays as before.
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 100);
+    EXPECT_EQ (firstNonZero (process (512, 4)), 100);
+
+    // Before the first prepare there is nothing to clear, and nothing breaks.
+    tb::TambrelProcessor unprepared;
+    unprepared.reset();
+}
+
 // Keeps the compiler from leaving out an allocation that nothing uses.
 void escape (const void* pointer)
 {
