@@ -5,12 +5,11 @@
 #include "ParentWindow.h"
 #include "SlowDisk.h"
 
+#include "support/Deadline.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 namespace
@@ -46,39 +45,6 @@ TEST (ClapLifetime, DestroyWaitsForTheLinkPassInsideASlowWrite)
     EXPECT_EQ (linkMembers(), 0);
 }
 
-// Ends the process with a message when the scope is still running after the deadline: a
-// deadlocked host call would otherwise hold the run until the suite's own timeout.
-class Deadline
-{
-public:
-    explicit Deadline (std::chrono::seconds limit)
-        : watcher ([this, limit]
-          {
-              const auto end = std::chrono::steady_clock::now() + limit;
-              while (! done.load())
-              {
-                  if (std::chrono::steady_clock::now() >= end)
-                  {
-                      std::fputs ("a host call did not return: deadlock\n", stderr);
-                      std::abort();
-                  }
-                  std::this_thread::sleep_for (10ms);
-              }
-          })
-    {
-    }
-
-    ~Deadline()
-    {
-        done = true;
-        watcher.join();
-    }
-
-private:
-    std::atomic<bool> done { false };
-    std::thread watcher;
-};
-
 TEST (ClapLifetime, InstancesComeAndGoBesideAnOpenEditor)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -88,7 +54,7 @@ TEST (ClapLifetime, InstancesComeAndGoBesideAnOpenEditor)
     // creation and destruction must not wait for it.
     const claptest::ParentWindow parent (1200, 1000);
     ASSERT_TRUE (parent.isOpen());
-    const Deadline deadline (60s);
+    const testsupport::Deadline deadline (60s, "A host call beside an open editor did not return within 60 s: deadlock");
 
     auto withEditor = std::make_unique<TestHost>();
     ASSERT_NE (withEditor->createPlugin(), nullptr);

@@ -48,11 +48,6 @@ SlowDisk::~SlowDisk()
     slowing = false;
 }
 
-int SlowDisk::slowSyncsBegun() const
-{
-    return begun.load();
-}
-
 int SlowDisk::slowSyncsInProgress() const
 {
     return inProgress.load();

@@ -15,8 +15,7 @@ public:
     explicit SlowDisk (std::chrono::milliseconds delay);
     ~SlowDisk();
 
-    // Slowed calls begun and those still inside their delay.
-    int slowSyncsBegun() const;
+    // Slowed calls still inside their delay.
     int slowSyncsInProgress() const;
 
     // Waits until a slowed call has begun; false when none did within the timeout.

@@ -1,13 +1,10 @@
 #include "HostedPlugin.h"
+#include "support/Deadline.h"
 #include "unit/processor/TestAudioFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <future>
-#include <thread>
 
 namespace
 {
@@ -200,21 +197,13 @@ TEST_F (HostedState, SampleCutInsideItsMarkersRestoresAtOnce)
     const auto file = testaudio::markedWavCutShort();
     const auto state = withSample (hosttest::componentState (*first), "Marked", file);
 
-    // A restore that never returns ends the run with a message rather than holding it until its timeout.
-    std::promise<void> restored;
-    std::thread watchdog ([finished = restored.get_future()]
+    double elapsed = 0.0;
     {
-        if (finished.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
-        {
-            std::fputs ("The restore of a state with a cut sample did not return within 10 s\n", stderr);
-            std::abort();
-        }
-    });
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    hosttest::setComponentState (*second, state);
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    restored.set_value();
-    watchdog.join();
+        const testsupport::Deadline deadline (std::chrono::seconds (10), "The restore of a state with a cut sample did not return within 10 s");
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        hosttest::setComponentState (*second, state);
+        elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    }
     EXPECT_LT (elapsed, 1000.0);
 
     // The sound before the broken chunk plays, and the file's bytes are kept as they came.
